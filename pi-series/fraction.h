@@ -1,0 +1,45 @@
+// Multi-word binary fractions: the fixed-point numbers pi-series computes with.
+//
+// A Fraction is a value in [0, 1) held in an array of 16-bit words, least
+// significant first. Every array of a run has the same number P of words, and
+// word i weighs 65536^(i - P). Only the words below `length` are live: they
+// alone form the value, and the operations touch nothing above them (but for
+// the one word a carry runs into). The record does not own its array.
+//
+// The operations are written in the style of a low-level bignum layer: the
+// record written comes first, nothing is allocated, nothing can fail, and the
+// preconditions are the caller's duty (checked by assertions in debug builds).
+#ifndef PI_SERIES_FRACTION_H
+#define PI_SERIES_FRACTION_H
+
+#include <cstdint>
+
+struct Fraction {
+    uint16_t* words;  // element 0 is the least significant word
+    uint16_t length;  // live words, counted from index 0; 0 is the empty value
+};
+
+// Replaces the live words of f by floor((high * 65536^length + N) / divisor),
+// N their integer; length falls by one when the top quotient word is 0.
+// Requires length >= 1 and high < divisor. Returns the remainder it drops.
+uint32_t fraction_divide(Fraction& f, uint16_t divisor, uint16_t high);
+
+// Divides f by divisor twice, with high 0, as two fraction_divide calls would
+// (the same words, the same length, each call skipped once f is empty).
+// Requires length >= 1. Returns the remainder of the pair: N mod divisor^2.
+uint32_t fraction_divide_twice(Fraction& f, uint16_t divisor);
+
+// Adds src to dest. A carry out of dest's top live word enters the next word
+// as if it held 0, makes it 1 and lengthens dest. Requires 1 <= src.length <=
+// dest.length and a sum below 1.
+void fraction_add(Fraction& dest, const Fraction& src);
+
+// Subtracts src from dest; dest's length stays, even if its top words become 0.
+// Requires 1 <= src.length <= dest.length and dest >= src.
+void fraction_subtract(Fraction& dest, const Fraction& src);
+
+// Gives dest the length and the live words of src; dest's words above that
+// length keep what they held.
+void fraction_copy(Fraction& dest, const Fraction& src);
+
+#endif

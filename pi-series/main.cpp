@@ -1,0 +1,111 @@
+// pi-series: prints "3." and up to 94835 decimals of pi, summed from four
+// arctangent series in fixed point made of 16-bit words.
+//
+// Usage: pi-series [decimals]    (default and maximum 94835)
+#include <cstdint>
+#include <cstdio>
+
+#include "decimals.h"
+#include "fraction.h"
+#include "memory.h"
+#include "series.h"
+
+namespace {
+
+// 94835 decimals take 19691 words, and with one word more the series would
+// need odd divisors past 65535, the 16-bit limit of the engine.
+constexpr int32_t max_decimals = 94835;
+
+enum Status {
+    status_done = 0,
+    status_too_many_arguments = 1,
+    status_too_many_decimals = 2,
+    status_not_a_number = 3,
+    status_no_memory = 4,
+    status_write_failed = 5,
+};
+
+// The decimals asked for by the one optional argument. Sets *status and
+// returns false when the argument is not a number from 0 to 94835.
+bool read_decimals(const char* argument, int32_t* decimals, Status* status)
+{
+    *decimals = 0;
+    for (const char* c = argument; *c != '\0'; ++c) {
+        if (*c < '0' || *c > '9') {
+            std::fputs("parameter must be the number of decimals!\n", stderr);
+            *status = status_not_a_number;
+            return false;
+        }
+        *decimals = *decimals * 10 + (*c - '0');
+        // Tested after every digit, so the value never passes 948359.
+        if (*decimals > max_decimals) {
+            std::fprintf(stderr, "number of decimals may not exceed %ld!\n", long{max_decimals});
+            *status = status_too_many_decimals;
+            return false;
+        }
+    }
+    return true;
+}
+
+// Words enough for the decimals: 49/236 lies just above log2(10) / 16, the
+// share of a word that one decimal needs, and 354/236 adds a word and a half.
+uint16_t words_for(int32_t decimals)
+{
+    return static_cast<uint16_t>((decimals * 49 + 354) / 236);
+}
+
+// The six fractions of a run, in the order their arrays are taken.
+constexpr int fraction_count = 6;
+
+// Gives back the arrays of the first `count` fractions, the newest first.
+void release_fractions(Fraction* const fractions[], int count)
+{
+    while (count-- > 0)
+        release_block(fractions[count]->words);
+}
+
+// Takes a zero-filled array of precision_words words for every fraction.
+// On failure gives back those already taken and returns false.
+bool take_fractions(Fraction* const fractions[], uint16_t precision_words)
+{
+    for (int i = 0; i < fraction_count; ++i) {
+        fractions[i]->words = static_cast<uint16_t*>(take_block(precision_words * sizeof(uint16_t)));
+        if (fractions[i]->words == nullptr) {
+            release_fractions(fractions, i);
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc > 2) {
+        std::fputs("too many arguments (only one number allowed)!\n", stderr);
+        return status_too_many_arguments;
+    }
+    int32_t decimals = max_decimals;
+    Status status = status_done;
+    if (argc == 2 && !read_decimals(argv[1], &decimals, &status))
+        return status;
+
+    uint16_t precision_words = words_for(decimals);
+    Fraction term1{}, term2{}, term3{}, term4{}, combined{}, total{};
+    Fraction* const fractions[fraction_count] = {&term1, &term2, &term3, &term4, &combined, &total};
+    if (!take_fractions(fractions, precision_words)) {
+        std::fputs("not enough memory!\n", stderr);
+        return status_no_memory;
+    }
+    sum_series(term1, term2, term3, term4, combined, total, precision_words);
+    print_decimals(total, precision_words, decimals);
+    // A full disk or a closed stream shows only once the buffered text is pushed out.
+    bool written = std::fflush(stdout) == 0 && !std::ferror(stdout);
+    release_fractions(fractions, fraction_count);
+    if (!written) {
+        std::fputs("cannot write the decimals!\n", stderr);
+        return status_write_failed;
+    }
+    return status_done;
+}

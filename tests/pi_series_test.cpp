@@ -1,0 +1,176 @@
+// pi-series as a user runs it: arguments, exit status, both streams.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "run_program.h"
+
+namespace {
+
+const std::string program = PI_SERIES_PROGRAM;
+
+// "3." and the first 100000 decimals of pi.
+const std::string& pi_text()
+{
+    static const std::string text = read_file(PI_DIGITS_FILE);
+    return text;
+}
+
+std::string pi_prefix(size_t decimals)
+{
+    return pi_text().substr(0, 2 + decimals);
+}
+
+const std::string too_many_arguments = "too many arguments (only one number allowed)!\n";
+const std::string too_many_decimals = "number of decimals may not exceed 94835!\n";
+const std::string not_a_number = "parameter must be the number of decimals!\n";
+
+struct RejectedCase {
+    std::vector<std::string> arguments;
+    int status;
+    const std::string& message;
+};
+
+const RejectedCase rejected_cases[] = {
+    {{"1", "2"}, 1, too_many_arguments},
+    {{"x", "y", "z"}, 1, too_many_arguments},
+    {{"94836"}, 2, too_many_decimals},
+    {{"100000"}, 2, too_many_decimals},
+    {{"99999"}, 2, too_many_decimals},
+    {{"99999x"}, 2, too_many_decimals},
+    {{"4294967296"}, 2, too_many_decimals},
+    {{"9x"}, 3, not_a_number},
+    {{"x9"}, 3, not_a_number},
+    {{"+5"}, 3, not_a_number},
+    {{"-5"}, 3, not_a_number},
+    {{"1e3"}, 3, not_a_number},
+    {{"5.0"}, 3, not_a_number},
+    {{"1 2"}, 3, not_a_number},
+    {{" 12"}, 3, not_a_number},
+    {{"12\xb5"}, 3, not_a_number},
+    {{"\xff"}, 3, not_a_number},
+};
+
+class Rejected : public testing::TestWithParam<RejectedCase> {};
+
+TEST_P(Rejected, WithItsMessageAndStatus)
+{
+    const RejectedCase& c = GetParam();
+    Outcome outcome = run_program(program, c.arguments);
+    EXPECT_EQ(outcome.status, c.status);
+    EXPECT_EQ(outcome.err, c.message);
+    EXPECT_EQ(outcome.out, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(CommandLines, Rejected, testing::ValuesIn(rejected_cases),
+                         [](const testing::TestParamInfo<RejectedCase>& p) { return std::to_string(p.index); });
+
+struct AcceptedCase {
+    std::string argument;
+    size_t decimals;
+};
+
+const AcceptedCase accepted_cases[] = {
+    {"0", 0}, {"000", 0}, {"", 0}, {"1", 1}, {"2", 2}, {"3", 3}, {"4", 4}, {"5", 5}, {"6", 6},
+    {"7", 7}, {"8", 8}, {"65", 65}, {"0000000000100", 100}, {"760", 760}, {"764", 764},
+    {"1000", 1000}, {"4999", 4999},
+};
+
+class Accepted : public testing::TestWithParam<AcceptedCase> {};
+
+TEST_P(Accepted, PrintsTheDecimalsOfPi)
+{
+    const AcceptedCase& c = GetParam();
+    Outcome outcome = run_program(program, {c.argument});
+    EXPECT_EQ(outcome.status, 0);
+    EXPECT_EQ(outcome.out, pi_prefix(c.decimals));
+    EXPECT_FALSE(outcome.err.empty()) << "the progress display";
+    EXPECT_EQ(outcome.err.back(), '\r');
+}
+
+INSTANTIATE_TEST_SUITE_P(Requests, Accepted, testing::ValuesIn(accepted_cases),
+                         [](const testing::TestParamInfo<AcceptedCase>& p) { return "argument_" + std::to_string(p.index); });
+
+TEST(Decimals, KeepTheLeadingZerosOfAGroup)
+{
+    // The 17th group, decimals 65 to 68, has the value 781.
+    Outcome outcome = run_program(program, {"68"});
+    EXPECT_EQ(outcome.out.substr(2 + 64), "0781");
+}
+
+TEST(Decimals, AreCutNotRounded)
+{
+    // pi's decimals 761 to 767 are 4999999: rounding would end in 5000.
+    Outcome outcome = run_program(program, {"764"});
+    EXPECT_EQ(outcome.out.substr(outcome.out.size() - 4), "4999");
+}
+
+// Without an argument the program gives its most: 94835 decimals in 32767 passes.
+TEST(WholeRun, WithoutAnArgumentPrintsAllItCan)
+{
+    Outcome outcome = run_program(program, {});
+    EXPECT_EQ(outcome.status, 0);
+    EXPECT_TRUE(outcome.out == pi_prefix(94835)) << "the decimals differ from pi's";
+    EXPECT_EQ(outcome.out.size(), 2u + 94835);
+    EXPECT_EQ(outcome.err.substr(0, 41), "  1: 19691  2: 19690  3: 19690  4: 19689\r");
+    EXPECT_EQ(std::count(outcome.err.begin(), outcome.err.end(), '\r'), 32767);
+    EXPECT_EQ(outcome.err.find('\n'), std::string::npos);
+    EXPECT_EQ(outcome.err.substr(outcome.err.size() - 12), "\r  1:     1\r");
+}
+
+TEST(Failure, ANotWritableOutputIsReported)
+{
+    for (Stream out : {Stream::full_device, Stream::closed}) {
+        Outcome outcome = run_program(program, {"1000"}, out);
+        EXPECT_EQ(outcome.status, 5);
+        const std::string message = "cannot write the decimals!\n";
+        ASSERT_GE(outcome.err.size(), message.size());
+        EXPECT_EQ(outcome.err.substr(outcome.err.size() - message.size()), message);
+        EXPECT_EQ(outcome.err.find('\n'), outcome.err.size() - 1) << "one message line";
+    }
+}
+
+TEST(Failure, ANotWritableProgressDisplayIsIgnored)
+{
+    Outcome outcome = run_program(program, {"1000"}, Stream::captured, Stream::full_device);
+    EXPECT_EQ(outcome.status, 0);
+    EXPECT_EQ(outcome.out, pi_prefix(1000));
+}
+
+// The test build whose memory fails on request, logging what it takes and releases.
+TEST(Failure, EachAllocationThatFailsReleasesTheOthersNewestFirst)
+{
+    const std::string log_path = testing::TempDir() + "pi-series-allocations.log";
+    for (int failing = 1; failing <= 6; ++failing) {
+        std::remove(log_path.c_str());
+        Outcome outcome = run_program(PI_SERIES_FAILING_MEMORY, {"100"}, Stream::captured, Stream::captured,
+                                      {"PI_FAIL_ALLOCATION=" + std::to_string(failing),
+                                       "PI_ALLOCATION_LOG=" + log_path});
+        EXPECT_EQ(outcome.status, 4);
+        EXPECT_EQ(outcome.err, "not enough memory!\n");
+        EXPECT_EQ(outcome.out, "");
+        std::string expected;
+        for (int i = 1; i < failing; ++i)
+            expected += "take " + std::to_string(i) + "\n";
+        for (int i = failing - 1; i >= 1; --i)
+            expected += "release " + std::to_string(i) + "\n";
+        EXPECT_EQ(read_file(log_path), expected) << "allocation " << failing << " failing";
+    }
+}
+
+TEST(Memory, AllIsReleasedNewestFirstAfterARun)
+{
+    const std::string log_path = testing::TempDir() + "pi-series-run.log";
+    std::remove(log_path.c_str());
+    Outcome outcome = run_program(PI_SERIES_FAILING_MEMORY, {"100"}, Stream::captured, Stream::captured,
+                                  {"PI_ALLOCATION_LOG=" + log_path});
+    EXPECT_EQ(outcome.status, 0);
+    EXPECT_EQ(outcome.out, pi_prefix(100));
+    EXPECT_EQ(read_file(log_path), "take 1\ntake 2\ntake 3\ntake 4\ntake 5\ntake 6\n"
+                                   "release 6\nrelease 5\nrelease 4\nrelease 3\nrelease 2\nrelease 1\n");
+}
+
+}  // namespace

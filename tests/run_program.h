@@ -1,0 +1,27 @@
+// Runs a built program the way a shell would and collects what it did.
+#ifndef TESTS_RUN_PROGRAM_H
+#define TESTS_RUN_PROGRAM_H
+
+#include <string>
+#include <vector>
+
+// Where a stream of the child goes instead of a pipe back to the test.
+enum class Stream { captured, full_device, closed };
+
+struct Outcome {
+    int status;       // exit status, or 128 + signal number
+    std::string out;  // stdout, when captured
+    std::string err;  // stderr, when captured
+};
+
+// Runs `program` with `arguments` (argv[1] onward), no stdin, and the given
+// stdout and stderr; `environment` entries ("NAME=value") are added to the
+// test's own environment.
+Outcome run_program(const std::string& program, const std::vector<std::string>& arguments,
+                    Stream out = Stream::captured, Stream err = Stream::captured,
+                    const std::vector<std::string>& environment = {});
+
+// The contents of a file, read whole.
+std::string read_file(const std::string& path);
+
+#endif
