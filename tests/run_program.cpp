@@ -36,7 +36,7 @@ void route(int fd, Stream stream, int pipe_end)
 
 }  // namespace
 
-Outcome run_program(const std::string& program, const std::vector<std::string>& arguments,
+Child start_program(const std::string& program, const std::vector<std::string>& arguments,
                     Stream out, Stream err, const std::vector<std::string>& environment)
 {
     std::vector<char*> argv;
@@ -67,9 +67,15 @@ Outcome run_program(const std::string& program, const std::vector<std::string>& 
     }
     close(out_pipe[1]);
     close(err_pipe[1]);
+    return Child{child, out_pipe[0], err_pipe[0]};
+}
 
+Outcome run_program(const std::string& program, const std::vector<std::string>& arguments,
+                    Stream out, Stream err, const std::vector<std::string>& environment)
+{
+    Child child = start_program(program, arguments, out, err, environment);
     Outcome outcome{};
-    pollfd fds[2] = {{out_pipe[0], POLLIN, 0}, {err_pipe[0], POLLIN, 0}};
+    pollfd fds[2] = {{child.out, POLLIN, 0}, {child.err, POLLIN, 0}};
     std::string* sinks[2] = {&outcome.out, &outcome.err};
     int open_pipes = 2;
     while (open_pipes > 0) {
@@ -89,7 +95,7 @@ Outcome run_program(const std::string& program, const std::vector<std::string>& 
         }
     }
     int wait_status = 0;
-    waitpid(child, &wait_status, 0);
+    waitpid(child.pid, &wait_status, 0);
     outcome.status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : 128 + WTERMSIG(wait_status);
     return outcome;
 }

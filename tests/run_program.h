@@ -14,6 +14,19 @@ struct Outcome {
     std::string err;  // stderr, when captured
 };
 
+// A program started and still running: its pid and the read ends of the pipes
+// that carry its stdout and stderr (a stream not captured leaves its pipe empty).
+struct Child {
+    int pid;
+    int out;
+    int err;
+};
+
+// Starts `program` as run_program does, without waiting for it.
+Child start_program(const std::string& program, const std::vector<std::string>& arguments,
+                    Stream out = Stream::captured, Stream err = Stream::captured,
+                    const std::vector<std::string>& environment = {});
+
 // Runs `program` with `arguments` (argv[1] onward), no stdin, and the given
 // stdout and stderr; `environment` entries ("NAME=value") are added to the
 // test's own environment.
