@@ -1,7 +1,30 @@
 #include "decimals.h"
 
 #include <cassert>
+#include <cmath>
 #include <cstdio>
+
+namespace {
+
+// The groups that hold `decimals` decimals: a request of 0 still takes one.
+int32_t groups_for(int32_t decimals)
+{
+    return decimals > 4 ? (decimals + 3) / 4 : 1;
+}
+
+// Adds step (+1 or -1) to the decimals in text, read as one integer, carrying
+// or borrowing through them. pi's decimals are neither all 0 nor all 9.
+void shift_decimals(char* text, int32_t decimals, int step)
+{
+    const char wraps = step > 0 ? '9' : '0';
+    int32_t i = decimals - 1;
+    for (; i >= 0 && text[i] == wraps; --i)
+        text[i] = step > 0 ? '0' : '9';
+    assert(i >= 0);
+    text[i] = static_cast<char>(text[i] + step);
+}
+
+}  // namespace
 
 uint16_t next_digit_group(Fraction& total, uint16_t precision_words)
 {
@@ -20,15 +43,48 @@ uint16_t next_digit_group(Fraction& total, uint16_t precision_words)
     return static_cast<uint16_t>(product >> 16);
 }
 
-void print_decimals(Fraction& total, uint16_t precision_words, int32_t decimals)
+std::size_t decimals_text_size(int32_t decimals)
+{
+    return 4 * static_cast<std::size_t>(groups_for(decimals)) + 1;
+}
+
+double take_decimals(char* text, Fraction& total, uint16_t precision_words, int32_t decimals)
+{
+    total.length = 0;
+    int32_t groups = groups_for(decimals);
+    for (int32_t g = 0; g < groups; ++g)
+        std::snprintf(text + 4 * g, 5, "%04d", next_digit_group(total, precision_words));
+    // The rest: the characters of the last group past the cut, then the top
+    // words of what remains in total (a double holds no more of it).
+    double rest = 0;
+    for (uint16_t i = precision_words > 4 ? precision_words - 4 : 0; i < precision_words; ++i)
+        rest = (rest + total.words[i]) / 65536;
+    for (int32_t i = 4 * groups - 1; i >= decimals; --i)
+        rest = (rest + (text[i] - '0')) / 10;
+    return rest;
+}
+
+bool settle_decimals(char* text, int32_t decimals, double rest, double drift, uint16_t precision_words)
+{
+    // pi - 3 = (total + drift + t) / 2^(16 W), with |t| <= 2 for the series'
+    // omitted tail, the tiny terms a pass skipped and the rounding of drift.
+    // In units of the last decimal: (pi - 3) 10^d = D + rest + unit (drift + t).
+    const double log2_10 = 3.321928094887362347870;
+    double unit = std::exp2(decimals * log2_10 - 16.0 * precision_words);
+    // A margin far above the rounding of rest and unit, far below one unit.
+    const double margin = 1e-12;
+    double low = std::floor(rest + unit * (drift - 2) - margin);
+    double high = std::floor(rest + unit * (drift + 2) + margin);
+    if (low != high)
+        return false;
+    assert(low >= -1 && low <= 1);
+    if (low != 0)
+        shift_decimals(text, decimals, low > 0 ? 1 : -1);
+    return true;
+}
+
+void print_decimals(const char* text, int32_t decimals)
 {
     std::fputs("3.", stdout);
-    total.length = 0;
-    for (; decimals > 4; decimals -= 4)
-        std::printf("%04d", next_digit_group(total, precision_words));
-    // The last group is formatted whole and cut: truncation, never rounding.
-    char last[5];
-    std::snprintf(last, sizeof last, "%04d", next_digit_group(total, precision_words));
-    for (int32_t i = 0; i < decimals; ++i)
-        std::putchar(last[i]);
+    std::fwrite(text, 1, static_cast<std::size_t>(decimals), stdout);
 }

@@ -1,7 +1,11 @@
 // Decimal output of the binary fraction that the series leaves in total.
+//
+// The decimals are first taken into a text buffer, then settled against the
+// drift that the series reports, and only then written out.
 #ifndef PI_SERIES_DECIMALS_H
 #define PI_SERIES_DECIMALS_H
 
+#include <cstddef>
 #include <cstdint>
 
 #include "fraction.h"
@@ -11,8 +15,21 @@
 // words below it are zero for good, and it rises by one when word s turns zero.
 uint16_t next_digit_group(Fraction& total, uint16_t precision_words);
 
-// Writes "3." and the first `decimals` decimals of total to stdout, truncated,
-// with no line end. total (of precision_words words) is used up.
-void print_decimals(Fraction& total, uint16_t precision_words, int32_t decimals);
+// Bytes of text that take_decimals needs for `decimals` decimals.
+std::size_t decimals_text_size(int32_t decimals);
+
+// Writes the decimals of total into text, as groups of four (at least one
+// group), and returns the cut-off rest: what lies beyond decimal `decimals`, in
+// units of that decimal, in [0, 1). total (of precision_words words) is used up.
+double take_decimals(char* text, Fraction& total, uint16_t precision_words, int32_t decimals);
+
+// Decides the first `decimals` decimals of pi from those of total in text, with
+// the rest beyond them and the drift of total below the exact series sum, in
+// units of its last word. Corrects text and returns true when the decimals are
+// certain; returns false when precision_words words cannot tell.
+bool settle_decimals(char* text, int32_t decimals, double rest, double drift, uint16_t precision_words);
+
+// Writes "3." and the first `decimals` characters of text to stdout, with no line end.
+void print_decimals(const char* text, int32_t decimals);
 
 #endif

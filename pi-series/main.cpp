@@ -2,6 +2,8 @@
 // arctangent series in fixed point made of 16-bit words.
 //
 // Usage: pi-series [decimals]    (default and maximum 94835)
+#include <cassert>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 
@@ -78,6 +80,28 @@ bool take_fractions(Fraction* const fractions[], uint16_t precision_words)
     return true;
 }
 
+// Takes the memory of one computation: the six fractions, then the text of
+// text_bytes that the decimals are taken into. On failure gives back what it
+// had taken and returns false.
+bool take_memory(Fraction* const fractions[], uint16_t precision_words, char** text, std::size_t text_bytes)
+{
+    if (!take_fractions(fractions, precision_words))
+        return false;
+    *text = static_cast<char*>(take_block(text_bytes));
+    if (*text == nullptr) {
+        release_fractions(fractions, fraction_count);
+        return false;
+    }
+    return true;
+}
+
+// Gives back the memory of take_memory, the newest first.
+void release_memory(Fraction* const fractions[], char* text)
+{
+    release_block(text);
+    release_fractions(fractions, fraction_count);
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -91,19 +115,28 @@ int main(int argc, char** argv)
     if (argc == 2 && !read_decimals(argv[1], &decimals, &status))
         return status;
 
-    uint16_t precision_words = words_for(decimals);
-    Fraction term1{}, term2{}, term3{}, term4{}, combined{}, total{};
-    Fraction* const fractions[fraction_count] = {&term1, &term2, &term3, &term4, &combined, &total};
-    if (!take_fractions(fractions, precision_words)) {
-        std::fputs("not enough memory!\n", stderr);
-        return status_no_memory;
+    // Decimals that lie too close to a digit boundary for the words taken are
+    // worked out again with one word more.
+    for (uint16_t precision_words = words_for(decimals);; ++precision_words) {
+        assert(precision_words <= words_for(max_decimals));
+        Fraction term1{}, term2{}, term3{}, term4{}, combined{}, total{};
+        Fraction* const fractions[fraction_count] = {&term1, &term2, &term3, &term4, &combined, &total};
+        char* text = nullptr;
+        if (!take_memory(fractions, precision_words, &text, decimals_text_size(decimals))) {
+            std::fputs("not enough memory!\n", stderr);
+            return status_no_memory;
+        }
+        double drift = sum_series(term1, term2, term3, term4, combined, total, precision_words);
+        double rest = take_decimals(text, total, precision_words, decimals);
+        bool settled = settle_decimals(text, decimals, rest, drift, precision_words);
+        if (settled)
+            print_decimals(text, decimals);
+        release_memory(fractions, text);
+        if (settled)
+            break;
     }
-    sum_series(term1, term2, term3, term4, combined, total, precision_words);
-    print_decimals(total, precision_words, decimals);
     // A full disk or a closed stream shows only once the buffered text is pushed out.
-    bool written = std::fflush(stdout) == 0 && !std::ferror(stdout);
-    release_fractions(fractions, fraction_count);
-    if (!written) {
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
         std::fputs("cannot write the decimals!\n", stderr);
         return status_write_failed;
     }

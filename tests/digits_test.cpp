@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <random>
+#include <string>
 #include <vector>
 
 namespace {
@@ -70,6 +72,64 @@ TEST(NextDigitGroup, AgreesWithThePlainMultiplication)
             for (uint16_t i = 0; i < total.length; ++i)
                 ASSERT_EQ(words[i], 0) << "below the start index";
         }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+struct SettleCase {
+    const char* name;
+    const char* text;
+    int32_t decimals;
+    double rest;
+    double drift;
+    uint16_t precision_words;
+    bool settled;
+    const char* expected;
+};
+
+// With 4 decimals of 2 words a unit of the last word is 10^4 / 2^32 = 2.3e-6
+// of the last decimal; a drift of 500 units moves the cut by 0.00116.
+const SettleCase settle_cases[] = {
+    {"rest_far_from_the_cut_keeps_the_decimals", "1415", 4, 0.5, 3.0, 2, true, "1415"},
+    {"drift_over_the_next_decimal_carries", "1399", 4, 0.9995, 500.0, 2, true, "1400"},
+    {"drift_under_the_cut_borrows", "1400", 4, 0.0005, -500.0, 2, true, "1399"},
+    {"the_unknown_two_units_across_the_cut_cannot_tell", "1415", 4, 0.999999, 0.0, 2, false, "1415"},
+    {"below_the_cut_by_less_than_two_units_cannot_tell", "1415", 4, 0.000001, 0.0, 2, false, "1415"},
+    {"more_words_make_the_same_rest_certain", "1415", 4, 0.999999, 0.0, 3, true, "1415"},
+    {"only_the_decimals_asked_for_change", "1499", 2, 0.9995, 500.0, 1, true, "1599"},
+    {"no_decimals_are_always_certain", "1415", 0, 0.14159, 100.0, 1, true, "1415"},
+};
+
+class Settle : public testing::TestWithParam<SettleCase> {};
+
+TEST_P(Settle, DecidesTheDecimalsOrSaysItCannot)
+{
+    const SettleCase& c = GetParam();
+    char text[5];
+    std::snprintf(text, sizeof text, "%s", c.text);
+    EXPECT_EQ(settle_decimals(text, c.decimals, c.rest, c.drift, c.precision_words), c.settled);
+    EXPECT_STREQ(text, c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Settle, testing::ValuesIn(settle_cases),
+                         [](const testing::TestParamInfo<SettleCase>& p) { return p.param.name; });
+
+TEST(TakeDecimals, GivesTheGroupsAndTheRestBeyondTheCut)
+{
+    // 0.125 is 0x2000 / 2^16: its decimals end after the third.
+    for (int32_t decimals : {0, 1, 2, 3, 4, 5}) {
+        Words words = {0, 0x2000};  // 0.125
+        Fraction total{words.data(), 2};
+        std::vector<char> text(decimals_text_size(decimals));
+        double rest = take_decimals(text.data(), total, 2, decimals);
+        const std::string expansion = "12500000";
+        EXPECT_EQ(std::string(text.data()), expansion.substr(0, text.size() - 1));
+        // What lies beyond the d-th decimal of 0.125, in units of that decimal.
+        double expected_rest = decimals == 0 ? 0.125 : decimals == 1 ? 0.25 : decimals == 2 ? 0.5 : 0.0;
+        EXPECT_DOUBLE_EQ(rest, expected_rest) << decimals << " decimals";
     }
 }
 

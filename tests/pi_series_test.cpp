@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -76,7 +77,7 @@ struct AcceptedCase {
 const AcceptedCase accepted_cases[] = {
     {"0", 0}, {"000", 0}, {"", 0}, {"1", 1}, {"2", 2}, {"3", 3}, {"4", 4}, {"5", 5}, {"6", 6},
     {"7", 7}, {"8", 8}, {"65", 65}, {"0000000000100", 100}, {"760", 760}, {"764", 764},
-    {"1000", 1000}, {"4999", 4999},
+    {"1000", 1000}, {"4999", 4999}, {"761", 761}, {"762", 762}, {"763", 763},
 };
 
 class Accepted : public testing::TestWithParam<AcceptedCase> {};
@@ -106,6 +107,88 @@ TEST(Decimals, AreCutNotRounded)
     // pi's decimals 761 to 767 are 4999999: rounding would end in 5000.
     Outcome outcome = run_program(program, {"764"});
     EXPECT_EQ(outcome.out.substr(outcome.out.size() - 4), "4999");
+}
+
+// The number of times the progress display starts over: the length of term1
+// only ever falls within one computation.
+int restarts(const std::string& progress)
+{
+    int count = 0;
+    int previous = 0;
+    for (size_t at = 0; (at = progress.find("  1: ", at)) != std::string::npos; at += 5) {
+        int length = std::stoi(progress.substr(at + 5, 5));
+        count += length > previous && previous != 0;
+        previous = length;
+    }
+    return count;
+}
+
+// Requests whose decimals, as first taken out of the series' sum, are one unit
+// off pi's or too close to a digit boundary to tell.
+struct CloseCallCase {
+    int32_t decimals;
+    const char* what;
+    int computations;
+};
+
+const CloseCallCase close_calls[] = {
+    {2805, "one unit low", 1},
+    {1384, "one unit high", 1},
+    {2949, "one unit high", 1},
+    {761, "too close to tell, and one unit high", 2},
+    {854, "too close to tell", 2},
+    {2338, "too close to tell", 2},
+    {100, "right at once", 1},
+};
+
+class CloseCall : public testing::TestWithParam<CloseCallCase> {};
+
+TEST_P(CloseCall, EndsWithPisOwnDecimals)
+{
+    const CloseCallCase& c = GetParam();
+    Outcome outcome = run_program(program, {std::to_string(c.decimals)});
+    EXPECT_EQ(outcome.status, 0);
+    EXPECT_EQ(outcome.out, pi_prefix(c.decimals)) << c.what;
+    EXPECT_EQ(restarts(outcome.err) + 1, c.computations);
+    const size_t words = (c.decimals * 49 + 354) / 236;
+    char first[12];
+    std::snprintf(first, sizeof first, "  1: %5zu", words);
+    EXPECT_EQ(outcome.err.rfind(first, 0), 0u) << "the first computation takes the words the decimals need";
+    if (c.computations == 2) {
+        std::snprintf(first, sizeof first, "\r  1: %5zu", words + 1);
+        EXPECT_NE(outcome.err.find(first), std::string::npos) << "the second takes one word more";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Requests, CloseCall, testing::ValuesIn(close_calls),
+                         [](const testing::TestParamInfo<CloseCallCase>& p) {
+                             return "decimals_" + std::to_string(p.param.decimals);
+                         });
+
+// Every request below 3000, a hundred to a test.
+class EveryRequest : public testing::TestWithParam<int32_t> {};
+
+TEST_P(EveryRequest, PrintsPisOwnDecimals)
+{
+    for (int32_t decimals = GetParam(); decimals < GetParam() + 100; ++decimals) {
+        Outcome outcome = run_program(program, {std::to_string(decimals)});
+        ASSERT_EQ(outcome.status, 0);
+        ASSERT_TRUE(outcome.out == pi_prefix(decimals)) << decimals << " decimals";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Below3000, EveryRequest, testing::Range(0, 3000, 100));
+
+TEST(SampledRequests, PrintPisOwnDecimals)
+{
+    std::mt19937 random(94835);
+    std::uniform_int_distribution<int32_t> request(3000, 94834);
+    for (int i = 0; i < 12; ++i) {
+        int32_t decimals = request(random);
+        Outcome outcome = run_program(program, {std::to_string(decimals)});
+        EXPECT_EQ(outcome.status, 0);
+        EXPECT_TRUE(outcome.out == pi_prefix(decimals)) << decimals << " decimals";
+    }
 }
 
 // Without an argument the program gives its most: 94835 decimals in 32767 passes.
@@ -144,7 +227,8 @@ TEST(Failure, ANotWritableProgressDisplayIsIgnored)
 TEST(Failure, EachAllocationThatFailsReleasesTheOthersNewestFirst)
 {
     const std::string log_path = testing::TempDir() + "pi-series-allocations.log";
-    for (int failing = 1; failing <= 6; ++failing) {
+    // Six fractions and the text the decimals are taken into.
+    for (int failing = 1; failing <= 7; ++failing) {
         std::remove(log_path.c_str());
         Outcome outcome = run_program(PI_SERIES_FAILING_MEMORY, {"100"}, Stream::captured, Stream::captured,
                                       {"PI_FAIL_ALLOCATION=" + std::to_string(failing),
@@ -161,16 +245,25 @@ TEST(Failure, EachAllocationThatFailsReleasesTheOthersNewestFirst)
     }
 }
 
-TEST(Memory, AllIsReleasedNewestFirstAfterARun)
+TEST(Memory, IsTakenBeforeEachComputationAndReleasedNewestFirst)
 {
     const std::string log_path = testing::TempDir() + "pi-series-run.log";
-    std::remove(log_path.c_str());
-    Outcome outcome = run_program(PI_SERIES_FAILING_MEMORY, {"100"}, Stream::captured, Stream::captured,
-                                  {"PI_ALLOCATION_LOG=" + log_path});
-    EXPECT_EQ(outcome.status, 0);
-    EXPECT_EQ(outcome.out, pi_prefix(100));
-    EXPECT_EQ(read_file(log_path), "take 1\ntake 2\ntake 3\ntake 4\ntake 5\ntake 6\n"
-                                   "release 6\nrelease 5\nrelease 4\nrelease 3\nrelease 2\nrelease 1\n");
+    for (int32_t decimals : {100, 854}) {
+        std::remove(log_path.c_str());
+        Outcome outcome = run_program(PI_SERIES_FAILING_MEMORY, {std::to_string(decimals)}, Stream::captured,
+                                      Stream::captured, {"PI_ALLOCATION_LOG=" + log_path});
+        EXPECT_EQ(outcome.status, 0);
+        EXPECT_EQ(outcome.out, pi_prefix(decimals));
+        std::string expected;
+        // 854 decimals lie too close to a digit boundary for one computation.
+        for (int computation = 0, first = 1; computation < (decimals == 854 ? 2 : 1); ++computation, first += 7) {
+            for (int i = first; i < first + 7; ++i)
+                expected += "take " + std::to_string(i) + "\n";
+            for (int i = first + 6; i >= first; --i)
+                expected += "release " + std::to_string(i) + "\n";
+        }
+        EXPECT_EQ(read_file(log_path), expected) << decimals << " decimals";
+    }
 }
 
 }  // namespace

@@ -1,8 +1,11 @@
 // The series engine: how many passes it runs and what its progress line shows.
 #include "series.h"
+#include "run_program.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -40,6 +43,7 @@ struct SeriesRun {
     std::vector<Pass> passes;
     std::vector<uint16_t> total;
     uint16_t total_length;
+    double drift;
 };
 
 SeriesRun run_series(uint16_t precision_words)
@@ -49,9 +53,9 @@ SeriesRun run_series(uint16_t precision_words)
     for (int i = 0; i < 6; ++i)
         f[i] = Fraction{arrays[i].data(), 0};
     testing::internal::CaptureStderr();
-    sum_series(f[0], f[1], f[2], f[3], f[4], f[5], precision_words);
+    double drift = sum_series(f[0], f[1], f[2], f[3], f[4], f[5], precision_words);
     std::string stream = testing::internal::GetCapturedStderr();
-    return SeriesRun{read_passes(stream), arrays[5], f[5].length};
+    return SeriesRun{read_passes(stream), arrays[5], f[5].length, drift};
 }
 
 struct ProgressCase {
@@ -99,5 +103,72 @@ INSTANTIATE_TEST_SUITE_P(Widths, SeriesProgress, testing::ValuesIn(progress_case
                          [](const testing::TestParamInfo<ProgressCase>& p) {
                              return "words_" + std::to_string(p.param.precision_words);
                          });
+
+}  // namespace
+
+namespace {
+
+// pi - 3 in units of 2^(-16 W): its integer part as W words, least significant
+// first, and the fraction part, both from the decimals of the test data.
+struct BinaryPi {
+    std::vector<uint16_t> words;
+    double fraction;
+};
+
+BinaryPi binary_pi(uint16_t precision_words)
+{
+    // Enough decimals that the ones left out weigh far less than 2^(-16 (W + 1)).
+    const std::string text = read_file(PI_DIGITS_FILE);
+    std::vector<uint32_t> digits;
+    for (size_t i = 2; i < 2 + 5 * size_t{precision_words} + 30; ++i)
+        digits.push_back(static_cast<uint32_t>(text.at(i) - '0'));
+    std::vector<uint16_t> top_first;
+    for (int word = 0; word <= precision_words; ++word) {
+        // The decimal fraction times 65536: its integer part is the next word.
+        uint32_t carry = 0;
+        for (size_t i = digits.size(); i-- > 0;) {
+            uint32_t product = digits[i] * 65536 + carry;
+            digits[i] = product % 10;
+            carry = product / 10;
+        }
+        top_first.push_back(static_cast<uint16_t>(carry));
+    }
+    BinaryPi pi{std::vector<uint16_t>(top_first.rbegin() + 1, top_first.rend()), top_first.back() / 65536.0};
+    return pi;
+}
+
+// a - b for two arrays of words whose difference is small, as a signed number.
+double small_difference(const std::vector<uint16_t>& a, const std::vector<uint16_t>& b)
+{
+    std::vector<uint16_t> difference(a.size());
+    uint32_t borrow = 0;
+    for (size_t i = 0; i < a.size(); ++i) {
+        uint32_t d = uint32_t{a[i]} - b[i] - borrow;
+        difference[i] = static_cast<uint16_t>(d);
+        borrow = d >> 31;
+    }
+    // Two's complement over the words: the top words are all 0 or all 65535.
+    double value = 0;
+    for (size_t i = std::min<size_t>(difference.size(), 3); i-- > 0;)
+        value = value * 65536 + difference[i];
+    for (size_t i = 3; i < difference.size(); ++i)
+        EXPECT_EQ(difference[i], borrow ? 65535 : 0) << "total is far from pi";
+    return borrow ? value - std::pow(65536.0, std::min<size_t>(difference.size(), 3)) : value;
+}
+
+TEST(SeriesDrift, TotalAndItsDriftLieWithinTwoUnitsOfPi)
+{
+    std::vector<uint16_t> widths;
+    for (uint16_t w = 1; w <= 200; ++w)
+        widths.push_back(w);
+    for (uint16_t w : {159, 160, 307, 500, 1000, 2000})
+        widths.push_back(w);
+    for (uint16_t w : widths) {
+        SeriesRun run = run_series(w);
+        BinaryPi pi = binary_pi(w);
+        double off = small_difference(pi.words, run.total) + pi.fraction - run.drift;
+        EXPECT_LE(std::fabs(off), 2.0) << w << " words, drift " << run.drift;
+    }
+}
 
 }  // namespace
