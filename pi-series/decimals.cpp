@@ -3,6 +3,8 @@
 #include <cassert>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+
 
 namespace {
 
@@ -26,23 +28,6 @@ void shift_decimals(char* text, int32_t decimals, int step)
 
 }  // namespace
 
-uint16_t next_digit_group(Fraction& total, uint16_t precision_words)
-{
-    uint16_t start = total.length;
-    assert(start < precision_words);
-    uint32_t product = uint32_t{total.words[start]} * 10000;
-    // 10000 = 16 * 625: every group pushes four more zero bits in at the bottom,
-    // so once the start word turns zero no carry from below can reach it again.
-    if (static_cast<uint16_t>(product) == 0)
-        ++total.length;
-    total.words[start] = static_cast<uint16_t>(product);
-    for (uint16_t i = start + 1; i < precision_words; ++i) {
-        product = uint32_t{total.words[i]} * 10000 + (product >> 16);
-        total.words[i] = static_cast<uint16_t>(product);
-    }
-    return static_cast<uint16_t>(product >> 16);
-}
-
 std::size_t decimals_text_size(int32_t decimals)
 {
     return 4 * static_cast<std::size_t>(groups_for(decimals)) + 1;
@@ -52,8 +37,12 @@ double take_decimals(char* text, Fraction& total, uint16_t precision_words, int3
 {
     total.length = 0;
     int32_t groups = groups_for(decimals);
-    for (int32_t g = 0; g < groups; ++g)
-        std::snprintf(text + 4 * g, 5, "%04d", next_digit_group(total, precision_words));
+    for (int32_t g = 0; g < groups; ++g) {
+        char group[8];
+        std::snprintf(group, sizeof group, "%04d", next_digit_group(total, precision_words));
+        std::memcpy(text + 4 * g, group, 4);
+    }
+    text[4 * groups] = '\0';
     // The rest: the characters of the last group past the cut, then the top
     // words of what remains in total (a double holds no more of it).
     double rest = 0;

@@ -10,11 +10,6 @@
 
 #include "fraction.h"
 
-// Replaces total by the fraction part of total * 10000 and returns the integer
-// part, 0 to 9999. total.length is the start index here, not a length: the
-// words below it are zero for good, and it rises by one when word s turns zero.
-uint16_t next_digit_group(Fraction& total, uint16_t precision_words);
-
 // Bytes of text that take_decimals needs for `decimals` decimals.
 std::size_t decimals_text_size(int32_t decimals);
 

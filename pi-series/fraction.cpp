@@ -1,43 +1,233 @@
-// The fraction operations, one word at a time: every product, quotient, sum and
-// difference fits in 32 bits.
+// The fraction operations, worked four words at a time.
+//
+// The words stay 16 bits wide, but the loops read and write them as 64-bit
+// limbs: limb j is words 4j to 4j+3, the lowest word in the lowest bits. A
+// division by an invariant divisor then costs two multiplications per limb in
+// place of a hardware division per word (Moller and Granlund, "Improved
+// division by invariant integers", 2011), and an addition one add-with-carry.
 #include "fraction.h"
 
 #include <cassert>
+#include <cstring>
+
+// On a little-endian machine four words in memory are a limb as they stand.
+#if !defined(__BYTE_ORDER__) || __BYTE_ORDER__ != __ORDER_LITTLE_ENDIAN__
+#error "the limb view of the words assumes a little-endian machine"
+#endif
+
+namespace {
+
+__extension__ typedef unsigned __int128 u128;
+
+constexpr unsigned limb_words = 4;
+
+uint64_t load_limb(const uint16_t* words)
+{
+    uint64_t limb;
+    std::memcpy(&limb, words, sizeof limb);
+    return limb;
+}
+
+void store_limb(uint16_t* words, uint64_t limb)
+{
+    std::memcpy(words, &limb, sizeof limb);
+}
+
+// A divisor below 2^32, shifted up until its top bit is set, with its
+// reciprocal floor((2^128 - 1) / normal) - 2^64.
+struct Divisor {
+    uint32_t value;
+    unsigned shift;
+    uint64_t normal;
+    uint64_t inverse;
+};
+
+Divisor prepare_divisor(uint32_t value)
+{
+    assert(value >= 1);
+    unsigned shift = static_cast<unsigned>(__builtin_clzll(value));
+    uint64_t normal = uint64_t{value} << shift;
+    uint64_t inverse = static_cast<uint64_t>((u128{~normal} << 64 | ~uint64_t{0}) / normal);
+    return Divisor{value, shift, normal, inverse};
+}
+
+// Divides high * 2^64 + low by d.normal, for high below it: returns the
+// quotient and leaves the remainder in high.
+inline uint64_t divide_limb(uint64_t& high, uint64_t low, const Divisor& d)
+{
+    u128 product = u128{d.inverse} * high;
+    uint64_t fraction = static_cast<uint64_t>(product) + low;
+    uint64_t quotient = static_cast<uint64_t>(product >> 64) + high + 1 + (fraction < low);
+    uint64_t remainder = low - quotient * d.normal;
+    // The estimate is one too high about half the time: mend it without a branch.
+    bool too_high = remainder > fraction;
+    quotient -= too_high;
+    remainder = too_high ? remainder + d.normal : remainder;
+    if (__builtin_expect(remainder >= d.normal, 0)) {
+        ++quotient;
+        remainder -= d.normal;
+    }
+    high = remainder;
+    return quotient;
+}
+
+// A division under way: the words still to divide are its whole limbs below
+// `limbs`, and remainder is what the words above them left, shifted as the
+// divisor is. The shift is at least 32, since every divisor is below 2^32.
+struct Chain {
+    uint16_t* words;
+    unsigned limbs;
+    uint64_t remainder;
+    Divisor divisor;
+};
+
+// Divides limbs from-1 down to `to` of N chains in step: each division is a
+// chain of dependent multiplications, and N of them overlap in the processor.
+template <int N>
+void divide_rows(Chain* const* chains, unsigned from, unsigned to)
+{
+    Divisor d[N];
+    uint64_t remainder[N];
+    uint16_t* words[N];
+    for (int k = 0; k < N; ++k) {
+        d[k] = chains[k]->divisor;
+        remainder[k] = chains[k]->remainder;
+        words[k] = chains[k]->words;
+    }
+    for (unsigned j = from; j-- > to;) {
+        // Unrolled, so that the remainders and divisors stay in registers.
+#pragma GCC unroll 8
+        for (int k = 0; k < N; ++k) {
+            uint64_t limb = load_limb(words[k] + limb_words * j);
+            uint64_t high = remainder[k] | limb >> (64 - d[k].shift);
+            store_limb(words[k] + limb_words * j, divide_limb(high, limb << d[k].shift, d[k]));
+            remainder[k] = high;
+        }
+    }
+    for (int k = 0; k < N; ++k)
+        chains[k]->remainder = remainder[k];
+}
+
+// Starts the division of words[0, length), with high above them, by a
+// divisor below 2^32: divides the words above the last whole limb one by one.
+Chain start_chain(uint16_t* words, unsigned length, uint32_t high, uint32_t divisor)
+{
+    Chain chain{words, length / limb_words, high, prepare_divisor(divisor)};
+    for (unsigned i = length; i-- > chain.limbs * limb_words;) {
+        uint64_t dividend = chain.remainder << 16 | words[i];
+        words[i] = static_cast<uint16_t>(dividend / divisor);
+        chain.remainder = dividend % divisor;
+    }
+    chain.remainder <<= chain.divisor.shift;
+    return chain;
+}
+
+// Runs the chains to the bottom word, the longest first, each joining the
+// others when the rows reach its top limb.
+void run_chains(Chain* chains, int count)
+{
+    Chain* order[fraction_divisions_at_most];
+    for (int i = 0; i < count; ++i) {
+        int k = i;
+        for (; k > 0 && chains[i].limbs > order[k - 1]->limbs; --k)
+            order[k] = order[k - 1];
+        order[k] = &chains[i];
+    }
+    for (int k = 0; k < count; ++k) {
+        unsigned from = order[k]->limbs;
+        unsigned to = k + 1 < count ? order[k + 1]->limbs : 0;
+        switch (k + 1) {
+        case 1: divide_rows<1>(order, from, to); break;
+        case 2: divide_rows<2>(order, from, to); break;
+        case 3: divide_rows<3>(order, from, to); break;
+        case 4: divide_rows<4>(order, from, to); break;
+        default: divide_rows<fraction_divisions_at_most>(order, from, to); break;
+        }
+    }
+}
+
+// Multiplies words[from, to) by 10000 with carry coming in below them; returns
+// the carry out of the top, below 10000.
+uint32_t multiply_words(uint16_t* words, unsigned from, unsigned to, uint32_t carry)
+{
+    for (unsigned i = from; i < to; ++i) {
+        uint32_t product = uint32_t{words[i]} * 10000 + carry;
+        words[i] = static_cast<uint16_t>(product);
+        carry = product >> 16;
+    }
+    return carry;
+}
+
+}  // namespace
+
+void fraction_divide_all(Division* divisions, int count)
+{
+    assert(count >= 1 && count <= fraction_divisions_at_most);
+    static_assert(fraction_divisions_at_most == 5, "run_chains has a case for every count");
+    Chain chains[fraction_divisions_at_most];
+    uint16_t first_lengths[fraction_divisions_at_most];
+    for (int i = 0; i < count; ++i) {
+        const Division& d = divisions[i];
+        Fraction& f = *d.f;
+        assert(f.length >= 1 && d.divisor >= 1 && d.high < d.divisor && (!d.twice || d.high == 0));
+        // The first division of a pair shortens f when its top word is below the
+        // divisor, and a record that it empties is not divided again; otherwise
+        // the two truncating divisions are one by the square.
+        bool shortens = d.twice && f.words[f.length - 1] < d.divisor;
+        first_lengths[i] = static_cast<uint16_t>(f.length - shortens);
+        uint32_t divisor = d.twice && first_lengths[i] != 0 ? uint32_t{d.divisor} * d.divisor : d.divisor;
+        chains[i] = start_chain(f.words, f.length, d.high, divisor);
+    }
+    run_chains(chains, count);
+    for (int i = 0; i < count; ++i) {
+        Fraction& f = *divisions[i].f;
+        divisions[i].remainder = static_cast<uint32_t>(chains[i].remainder >> chains[i].divisor.shift);
+        if (first_lengths[i] == 0) {
+            f.length = 0;
+            continue;
+        }
+        // Only the top quotient is tested: with a divisor below 65536 a record whose
+        // top word is non-zero cannot lose more than that word in one division.
+        f.length = first_lengths[i];
+        if (f.words[f.length - 1] == 0)
+            --f.length;
+    }
+}
 
 uint32_t fraction_divide(Fraction& f, uint16_t divisor, uint16_t high)
 {
-    assert(f.length >= 1 && divisor >= 1 && high < divisor);
-    uint32_t remainder = high;
-    for (uint16_t i = f.length; i-- > 0;) {
-        uint32_t dividend = remainder << 16 | f.words[i];
-        f.words[i] = static_cast<uint16_t>(dividend / divisor);
-        remainder = dividend % divisor;
-    }
-    // Only the top quotient is tested: with a divisor below 65536 a record whose
-    // top word is non-zero cannot lose more than that word in one division.
-    if (f.words[f.length - 1] == 0)
-        --f.length;
-    return remainder;
+    Division d{&f, divisor, high, false, 0};
+    fraction_divide_all(&d, 1);
+    return d.remainder;
 }
 
 uint32_t fraction_divide_twice(Fraction& f, uint16_t divisor)
 {
-    uint32_t low = fraction_divide(f, divisor, 0);
-    if (f.length == 0)
-        return low;
-    return fraction_divide(f, divisor, 0) * divisor + low;
+    Division d{&f, divisor, 0, true, 0};
+    fraction_divide_all(&d, 1);
+    return d.remainder;
 }
 
 void fraction_add(Fraction& dest, const Fraction& src)
 {
     assert(src.length >= 1 && src.length <= dest.length);
-    uint32_t carry = 0;
-    for (uint16_t i = 0; i < src.length; ++i) {
-        uint32_t sum = uint32_t{dest.words[i]} + src.words[i] + carry;
-        dest.words[i] = static_cast<uint16_t>(sum);
+    // The lengths are read once: a store to the words could be one to them.
+    const unsigned length = src.length;
+    uint16_t* const to = dest.words;
+    const uint16_t* const from = src.words;
+    unsigned i = 0;
+    uint64_t carry = 0;
+    for (; i + limb_words <= length; i += limb_words) {
+        u128 sum = u128{load_limb(to + i)} + load_limb(from + i) + carry;
+        store_limb(to + i, static_cast<uint64_t>(sum));
+        carry = static_cast<uint64_t>(sum >> 64);
+    }
+    for (; i < length; ++i) {
+        uint32_t sum = uint32_t{to[i]} + from[i] + static_cast<uint32_t>(carry);
+        to[i] = static_cast<uint16_t>(sum);
         carry = sum >> 16;
     }
-    for (uint16_t i = src.length; carry != 0; ++i) {
+    for (; carry != 0; ++i) {
         if (i >= dest.length) {
             // A word above the live ones may hold a stale value: it counts as 0.
             dest.words[i] = 1;
@@ -53,13 +243,22 @@ void fraction_add(Fraction& dest, const Fraction& src)
 void fraction_subtract(Fraction& dest, const Fraction& src)
 {
     assert(src.length >= 1 && src.length <= dest.length);
-    uint32_t borrow = 0;
-    for (uint16_t i = 0; i < src.length; ++i) {
-        uint32_t difference = uint32_t{dest.words[i]} - src.words[i] - borrow;
-        dest.words[i] = static_cast<uint16_t>(difference);
+    const unsigned length = src.length;
+    uint16_t* const to = dest.words;
+    const uint16_t* const from = src.words;
+    unsigned i = 0;
+    uint64_t borrow = 0;
+    for (; i + limb_words <= length; i += limb_words) {
+        u128 difference = u128{load_limb(to + i)} - load_limb(from + i) - borrow;
+        store_limb(to + i, static_cast<uint64_t>(difference));
+        borrow = static_cast<uint64_t>(difference >> 64) & 1;
+    }
+    for (; i < length; ++i) {
+        uint32_t difference = uint32_t{to[i]} - from[i] - static_cast<uint32_t>(borrow);
+        to[i] = static_cast<uint16_t>(difference);
         borrow = difference >> 31;
     }
-    for (uint16_t i = src.length; borrow != 0; ++i) {
+    for (; borrow != 0; ++i) {
         borrow = dest.words[i] == 0;
         --dest.words[i];
     }
@@ -68,6 +267,30 @@ void fraction_subtract(Fraction& dest, const Fraction& src)
 void fraction_copy(Fraction& dest, const Fraction& src)
 {
     dest.length = src.length;
-    for (uint16_t i = 0; i < src.length; ++i)
-        dest.words[i] = src.words[i];
+    std::memcpy(dest.words, src.words, src.length * sizeof(uint16_t));
+}
+
+uint16_t next_digit_group(Fraction& total, uint16_t precision_words)
+{
+    uint16_t* const words = total.words;
+    const unsigned start = total.length;
+    assert(start < precision_words);
+    uint32_t product = uint32_t{words[start]} * 10000;
+    // 10000 = 16 * 625: every group pushes four more zero bits in at the bottom,
+    // so once the start word turns zero no carry from below can reach it again.
+    if (static_cast<uint16_t>(product) == 0)
+        ++total.length;
+    words[start] = static_cast<uint16_t>(product);
+    // The words above, a limb at a time where whole limbs lie.
+    unsigned first_limb = (start + limb_words) / limb_words * limb_words;
+    unsigned end_of_limbs = precision_words / limb_words * limb_words;
+    if (first_limb > end_of_limbs)
+        first_limb = end_of_limbs = precision_words;
+    uint32_t carry = multiply_words(words, start + 1, first_limb, product >> 16);
+    for (unsigned i = first_limb; i < end_of_limbs; i += limb_words) {
+        u128 limb_product = u128{load_limb(words + i)} * 10000 + carry;
+        store_limb(words + i, static_cast<uint64_t>(limb_product));
+        carry = static_cast<uint32_t>(limb_product >> 64);
+    }
+    return static_cast<uint16_t>(multiply_words(words, end_of_limbs, precision_words, carry));
 }

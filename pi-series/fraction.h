@@ -29,6 +29,22 @@ uint32_t fraction_divide(Fraction& f, uint16_t divisor, uint16_t high);
 // Requires length >= 1. Returns the remainder of the pair: N mod divisor^2.
 uint32_t fraction_divide_twice(Fraction& f, uint16_t divisor);
 
+// A division for fraction_divide_all: f by divisor, once with high above f as
+// fraction_divide does, or twice as fraction_divide_twice does (high then 0).
+struct Division {
+    Fraction* f;
+    uint16_t divisor;
+    uint16_t high;
+    bool twice;
+    uint32_t remainder;  // the result of the division
+};
+
+constexpr int fraction_divisions_at_most = 5;
+
+// Does 1 to fraction_divisions_at_most divisions of distinct records side by
+// side, each with the words, length and remainder that it would have alone.
+void fraction_divide_all(Division* divisions, int count);
+
 // Adds src to dest. A carry out of dest's top live word enters the next word
 // as if it held 0, makes it 1 and lengthens dest. Requires 1 <= src.length <=
 // dest.length and a sum below 1.
@@ -41,5 +57,10 @@ void fraction_subtract(Fraction& dest, const Fraction& src);
 // Gives dest the length and the live words of src; dest's words above that
 // length keep what they held.
 void fraction_copy(Fraction& dest, const Fraction& src);
+
+// Replaces total by the fraction part of total * 10000 and returns the integer
+// part, 0 to 9999. total.length is the start index here, not a length: the
+// words below it are zero for good, and it rises by one when word s turns zero.
+uint16_t next_digit_group(Fraction& total, uint16_t precision_words);
 
 #endif

@@ -18,6 +18,7 @@ struct DeepTerm {
     Fraction* term;
     double shortfall;
     uint16_t divisor;
+    double square;  // of the divisor, by which the term falls in a pass
     int label;
     bool subtracted;
 };
@@ -69,9 +70,9 @@ double sum_series(Fraction& term1, Fraction& term2, Fraction& term3, Fraction& t
     // 88/28 is 3 + 4/28: the 3 is held back and enters term1's first division.
     double shortfall1 = start_term(term1, 28, 4, precision_words);
     DeepTerm deep[] = {
-        {&term2, start_term(term2, 443, 8, precision_words), 443, 2, false},
-        {&term3, start_term(term3, 1393, 20, precision_words), 1393, 3, true},
-        {&term4, start_term(term4, 11018, 40, precision_words), 11018, 4, true},
+        {&term2, start_term(term2, 443, 8, precision_words), 443, 443.0 * 443, 2, false},
+        {&term3, start_term(term3, 1393, 20, precision_words), 1393, 1393.0 * 1393, 3, true},
+        {&term4, start_term(term4, 11018, 40, precision_words), 11018, 11018.0 * 11018, 4, true},
     };
     fraction_copy(total, term1);
     double drift = shortfall1;
@@ -81,37 +82,63 @@ double sum_series(Fraction& term1, Fraction& term2, Fraction& term3, Fraction& t
     uint16_t integer_carry = 3;
     uint16_t odd_divisor = 1;
     bool sign_flag = false;
-    while (term1.length != 0) {
-        ProgressLine line{};
-        uint32_t remainder = fraction_divide(term1, 784, integer_carry);
-        shortfall1 = (remainder + shortfall1) / 784;
+    // The deeper terms still worked: those before the first one that ran out.
+    int live_deep = 3;
+    // A pass's combined term waits for its odd division until the next pass,
+    // whose divisions do not depend on it: all of them run side by side. So
+    // a pass's line is drawn once that division is done, and the divisions of
+    // the pass after the last are done for nothing.
+    bool combined_waits = false;
+    double combined_shortfall = 0;
+    ProgressLine line{};
+    for (;;) {
+        Division divisions[fraction_divisions_at_most];
+        int count = 0;
+        divisions[count++] = Division{&term1, 784, integer_carry, false, 0};
+        for (int k = 0; k < live_deep; ++k)
+            divisions[count++] = Division{deep[k].term, deep[k].divisor, 0, true, 0};
+        if (combined_waits) {
+            odd_divisor += 2;
+            divisions[count++] = Division{&combined, odd_divisor, 0, false, 0};
+        }
+        fraction_divide_all(divisions, count);
+
+        if (combined_waits) {
+            // The end of the last pass: the combined term joins total, unless it
+            // has run out, and then the series is done.
+            bool done = combined.length == 0;
+            if (!done) {
+                sign_flag = !sign_flag;
+                double lost = (divisions[count - 1].remainder + combined_shortfall) / odd_divisor;
+                drift += join(total, combined, sign_flag, lost);
+            }
+            draw(line);
+            if (done)
+                break;
+        }
+
+        line = ProgressLine{};
+        shortfall1 = (divisions[0].remainder + shortfall1) / 784;
         integer_carry = 0;
         show_length(line, 1, term1.length);
-        if (term1.length != 0) {
-            fraction_copy(combined, term1);
-            double combined_shortfall = shortfall1;
-            // A deeper term is worked only while every term before it is live.
-            for (DeepTerm& d : deep) {
-                if (d.term->length == 0)
-                    break;
-                double square = double(d.divisor) * d.divisor;
-                d.shortfall = (fraction_divide_twice(*d.term, d.divisor) + d.shortfall) / square;
-                show_length(line, d.label, d.term->length);
-                if (d.term->length == 0)
-                    break;
-                combined_shortfall += join(combined, *d.term, d.subtracted, d.shortfall);
-            }
-            odd_divisor += 2;
-            remainder = fraction_divide(combined, odd_divisor, 0);
-            if (combined.length != 0) {
-                sign_flag = !sign_flag;
-                double lost = (remainder + combined_shortfall) / odd_divisor;
-                drift += join(total, combined, sign_flag, lost);
-            } else {
-                term1.length = 0;  // the combined term has run out: the series is done
-            }
+        if (term1.length == 0) {
+            draw(line);
+            break;
         }
-        draw(line);
+        fraction_copy(combined, term1);
+        combined_shortfall = shortfall1;
+        // A deeper term counts only while every term before it is live.
+        for (int k = 0; k < live_deep; ++k) {
+            DeepTerm& d = deep[k];
+            d.shortfall = (divisions[1 + k].remainder + d.shortfall) / d.square;
+            show_length(line, d.label, d.term->length);
+            if (d.term->length == 0) {
+                live_deep = k;
+                break;
+            }
+            combined_shortfall += join(combined, *d.term, d.subtracted, d.shortfall);
+        }
+        combined_waits = true;
     }
     return drift;
 }

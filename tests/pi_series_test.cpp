@@ -267,3 +267,26 @@ TEST(Memory, IsTakenBeforeEachComputationAndReleasedNewestFirst)
 }
 
 }  // namespace
+
+namespace {
+
+// The fast arithmetic against the straightforward one over whole runs of the
+// series: the same words of total, the same drift, the same progress display.
+class SameSeries : public testing::TestWithParam<int> {};
+
+TEST_P(SameSeries, OnBothArithmetics)
+{
+    const std::string words = std::to_string(GetParam());
+    Outcome fast = run_program(SERIES_DUMP, {words});
+    Outcome straightforward = run_program(SERIES_DUMP_REFERENCE, {words});
+    ASSERT_EQ(fast.status, 0);
+    ASSERT_EQ(straightforward.status, 0);
+    EXPECT_TRUE(fast.out == straightforward.out) << "total differs at " << words << " words";
+    EXPECT_TRUE(fast.err == straightforward.err) << "the progress differs at " << words << " words";
+}
+
+INSTANTIATE_TEST_SUITE_P(Widths, SameSeries,
+                         testing::Values(1, 2, 3, 4, 5, 6, 7, 8, 9, 11, 13, 16, 17, 22, 31, 64, 100, 159, 1001, 4099,
+                                         19691));
+
+}  // namespace

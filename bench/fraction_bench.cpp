@@ -1,0 +1,153 @@
+// Each fraction operation, fast against straightforward, on the same data:
+// records of 19691 words, the most that pi-series works with. The counter
+// ns_per_word is the time of one operation over the number of words it covers.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <random>
+#include <vector>
+
+#include "fraction.h"
+#include "reference_fraction.h"
+
+namespace {
+
+constexpr uint16_t words = 19691;
+
+std::vector<uint16_t> random_words(unsigned seed)
+{
+    std::mt19937 random(seed);
+    std::vector<uint16_t> w(words);
+    for (uint16_t& x : w)
+        x = static_cast<uint16_t>(random());
+    w.back() = 0x4000;  // sums stay below 1
+    return w;
+}
+
+void report(benchmark::State& state, double words_per_operation)
+{
+    state.counters["ns_per_word"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * words_per_operation,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+// The division runs on a copy refreshed outside the timing now and then, so
+// that its record keeps all its words.
+template <uint32_t (*divide)(Fraction&, uint16_t, uint16_t)>
+void divide_by_784(benchmark::State& state)
+{
+    std::vector<uint16_t> source = random_words(1), w = source;
+    for (auto _ : state) {
+        Fraction f{w.data(), words};
+        benchmark::DoNotOptimize(divide(f, 784, 3));
+        benchmark::ClobberMemory();
+        state.PauseTiming();
+        w = source;
+        state.ResumeTiming();
+    }
+    report(state, words);
+}
+BENCHMARK(divide_by_784<fraction_divide>)->Name("divide/fast");
+BENCHMARK(divide_by_784<reference::fraction_divide>)->Name("divide/straightforward");
+
+template <uint32_t (*divide_twice)(Fraction&, uint16_t)>
+void divide_twice_by_443(benchmark::State& state)
+{
+    std::vector<uint16_t> source = random_words(2), w = source;
+    for (auto _ : state) {
+        Fraction f{w.data(), words};
+        benchmark::DoNotOptimize(divide_twice(f, 443));
+        benchmark::ClobberMemory();
+        state.PauseTiming();
+        w = source;
+        state.ResumeTiming();
+    }
+    report(state, words);
+}
+BENCHMARK(divide_twice_by_443<fraction_divide_twice>)->Name("divide_twice/fast");
+BENCHMARK(divide_twice_by_443<reference::fraction_divide_twice>)->Name("divide_twice/straightforward");
+
+// The five divisions of a pass of the series, side by side.
+template <void (*divide_all)(Division*, int)>
+void divide_five(benchmark::State& state)
+{
+    std::vector<std::vector<uint16_t>> sources, w;
+    for (unsigned k = 0; k < 5; ++k)
+        sources.push_back(random_words(10 + k));
+    w = sources;
+    for (auto _ : state) {
+        Fraction f[5];
+        for (int k = 0; k < 5; ++k)
+            f[k] = Fraction{w[k].data(), words};
+        Division d[5] = {{&f[0], 784, 0, false, 0},
+                         {&f[1], 443, 0, true, 0},
+                         {&f[2], 1393, 0, true, 0},
+                         {&f[3], 11018, 0, true, 0},
+                         {&f[4], 30001, 0, false, 0}};
+        divide_all(d, 5);
+        benchmark::ClobberMemory();
+        state.PauseTiming();
+        w = sources;
+        state.ResumeTiming();
+    }
+    report(state, 5.0 * words);
+}
+BENCHMARK(divide_five<fraction_divide_all>)->Name("divide_all_5/fast");
+BENCHMARK(divide_five<reference::fraction_divide_all>)->Name("divide_all_5/straightforward");
+
+// Adding and then subtracting the same record leaves dest as it was.
+template <void (*add)(Fraction&, const Fraction&), void (*subtract)(Fraction&, const Fraction&)>
+void add_and_subtract(benchmark::State& state)
+{
+    std::vector<uint16_t> a = random_words(3), b = random_words(4);
+    Fraction dest{a.data(), words};
+    const Fraction src{b.data(), words};
+    for (auto _ : state) {
+        add(dest, src);
+        subtract(dest, src);
+        benchmark::ClobberMemory();
+    }
+    report(state, 2.0 * words);
+}
+BENCHMARK(add_and_subtract<fraction_add, fraction_subtract>)->Name("add_subtract/fast");
+BENCHMARK(add_and_subtract<reference::fraction_add, reference::fraction_subtract>)
+    ->Name("add_subtract/straightforward");
+
+template <void (*copy)(Fraction&, const Fraction&)>
+void copy_record(benchmark::State& state)
+{
+    std::vector<uint16_t> a(words), b = random_words(5);
+    Fraction dest{a.data(), 0};
+    const Fraction src{b.data(), words};
+    for (auto _ : state) {
+        copy(dest, src);
+        benchmark::ClobberMemory();
+    }
+    report(state, words);
+}
+BENCHMARK(copy_record<fraction_copy>)->Name("copy/fast");
+BENCHMARK(copy_record<reference::fraction_copy>)->Name("copy/straightforward");
+
+// Digit groups from the bottom word up, as the decimal output takes them.
+template <uint16_t (*next_group)(Fraction&, uint16_t)>
+void digit_groups(benchmark::State& state)
+{
+    std::vector<uint16_t> source = random_words(6), w = source;
+    Fraction total{w.data(), 0};
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(next_group(total, words));
+        if (total.length > words / 2) {
+            state.PauseTiming();
+            w = source;
+            total.length = 0;
+            state.ResumeTiming();
+        }
+    }
+    report(state, words);
+}
+BENCHMARK(digit_groups<next_digit_group>)->Name("next_digit_group/fast");
+BENCHMARK(digit_groups<reference::next_digit_group>)->Name("next_digit_group/straightforward");
+
+}  // namespace
+
+BENCHMARK_MAIN();

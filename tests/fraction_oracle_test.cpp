@@ -1,0 +1,192 @@
+// The fast fraction operations against the straightforward ones, on seeded
+// random records: every word of the array and every length must agree.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <random>
+#include <vector>
+
+#include "fraction.h"
+#include "reference_fraction.h"
+
+namespace {
+
+using Words = std::vector<uint16_t>;
+
+// Words above a record's length hold this, to show that nothing touches them.
+constexpr uint16_t stale = 0xA5A5;
+
+enum class Pattern { random, zeros, ones, sparse };
+
+struct Maker {
+    std::mt19937 random;
+
+    uint16_t word() { return static_cast<uint16_t>(random()); }
+
+    // An array of `size` words, the first `length` of them live, filled by pattern.
+    Words make(size_t size, size_t length, Pattern pattern)
+    {
+        Words words(size, stale);
+        for (size_t i = 0; i < length; ++i) {
+            switch (pattern) {
+            case Pattern::random: words[i] = word(); break;
+            case Pattern::zeros: words[i] = 0; break;
+            case Pattern::ones: words[i] = 65535; break;
+            case Pattern::sparse: words[i] = random() % 8 == 0 ? word() : 0; break;
+            }
+        }
+        return words;
+    }
+
+    Pattern pattern() { return static_cast<Pattern>(random() % 4); }
+};
+
+// The divisors of the series, both ends of the odd ones and some between.
+std::vector<uint16_t> divisors()
+{
+    std::vector<uint16_t> list = {1, 2, 3, 28, 443, 784, 1393, 11018, 65533, 65535};
+    for (uint32_t odd = 5; odd < 65535; odd += 2 * 997)
+        list.push_back(static_cast<uint16_t>(odd));
+    return list;
+}
+
+TEST(FractionOracle, DivideAgrees)
+{
+    Maker maker{std::mt19937(1)};
+    for (uint16_t divisor : divisors()) {
+        for (uint16_t length = 1; length <= 300; length += 1 + length / 16) {
+            Pattern pattern = maker.pattern();
+            Words words = maker.make(length + 3, length, pattern);
+            uint16_t high = static_cast<uint16_t>(maker.random() % divisor);
+            if (maker.random() % 4 == 0)
+                high = static_cast<uint16_t>(divisor - 1);
+            Words expected = words;
+            Fraction fast{words.data(), length};
+            Fraction slow{expected.data(), length};
+            uint32_t fast_remainder = fraction_divide(fast, divisor, high);
+            uint32_t slow_remainder = reference::fraction_divide(slow, divisor, high);
+            ASSERT_EQ(words, expected) << length << " words by " << divisor << ", high " << high;
+            ASSERT_EQ(fast.length, slow.length);
+            ASSERT_EQ(fast_remainder, slow_remainder);
+        }
+    }
+}
+
+TEST(FractionOracle, DivideTwiceAgrees)
+{
+    Maker maker{std::mt19937(2)};
+    for (uint16_t divisor : divisors()) {
+        for (uint16_t length = 1; length <= 300; length += 1 + length / 16) {
+            Words words = maker.make(length + 3, length, maker.pattern());
+            // A top word below the divisor makes the first division shorten the record.
+            if (maker.random() % 2 == 0)
+                words[length - 1] = static_cast<uint16_t>(maker.random() % divisor);
+            Words expected = words;
+            Fraction fast{words.data(), length};
+            Fraction slow{expected.data(), length};
+            uint32_t fast_remainder = fraction_divide_twice(fast, divisor);
+            uint32_t slow_remainder = reference::fraction_divide_twice(slow, divisor);
+            ASSERT_EQ(words, expected) << length << " words by " << divisor << " twice";
+            ASSERT_EQ(fast.length, slow.length);
+            ASSERT_EQ(fast_remainder, slow_remainder);
+        }
+    }
+}
+
+TEST(FractionOracle, DivisionsSideBySideAgreeWithOneAfterTheOther)
+{
+    Maker maker{std::mt19937(3)};
+    const std::vector<uint16_t> list = divisors();
+    for (int round = 0; round < 2000; ++round) {
+        int count = 1 + static_cast<int>(maker.random() % fraction_divisions_at_most);
+        std::vector<Words> fast_words, slow_words;
+        std::vector<Fraction> fast(count), slow(count);
+        std::vector<Division> fast_divisions(count), slow_divisions(count);
+        for (int k = 0; k < count; ++k) {
+            uint16_t length = static_cast<uint16_t>(1 + maker.random() % 200);
+            fast_words.push_back(maker.make(length + 2, length, maker.pattern()));
+        }
+        slow_words = fast_words;
+        for (int k = 0; k < count; ++k) {
+            uint16_t length = static_cast<uint16_t>(fast_words[k].size() - 2);
+            fast[k] = Fraction{fast_words[k].data(), length};
+            slow[k] = Fraction{slow_words[k].data(), length};
+            uint16_t divisor = list[maker.random() % list.size()];
+            bool twice = maker.random() % 2 == 0;
+            uint16_t high = twice ? 0 : static_cast<uint16_t>(maker.random() % divisor);
+            fast_divisions[k] = Division{&fast[k], divisor, high, twice, 0};
+            slow_divisions[k] = Division{&slow[k], divisor, high, twice, 0};
+        }
+        fraction_divide_all(fast_divisions.data(), count);
+        reference::fraction_divide_all(slow_divisions.data(), count);
+        for (int k = 0; k < count; ++k) {
+            ASSERT_EQ(fast_words[k], slow_words[k]) << "round " << round << ", division " << k;
+            ASSERT_EQ(fast[k].length, slow[k].length);
+            ASSERT_EQ(fast_divisions[k].remainder, slow_divisions[k].remainder);
+        }
+    }
+}
+
+TEST(FractionOracle, AddSubtractAndCopyAgree)
+{
+    Maker maker{std::mt19937(4)};
+    for (int round = 0; round < 3000; ++round) {
+        uint16_t dest_length = static_cast<uint16_t>(1 + maker.random() % 300);
+        uint16_t src_length = static_cast<uint16_t>(1 + maker.random() % dest_length);
+        Words dest = maker.make(dest_length + 4, dest_length, maker.pattern());
+        Words src = maker.make(src_length + 4, src_length, maker.pattern());
+        int operation = static_cast<int>(maker.random() % 3);
+        if (operation == 1) {
+            // Keep dest at least src: a top word above src's and a long borrow run.
+            for (size_t i = src_length; i < dest_length; ++i)
+                dest[i] = 0;
+            dest[dest_length - 1] = 1;
+            if (dest_length == src_length) {
+                dest[dest_length - 1] = 65535;
+                src[src_length - 1] = static_cast<uint16_t>(maker.random() % 65535);
+            }
+        }
+        Words expected = dest;
+        Fraction fast{dest.data(), dest_length};
+        Fraction slow{expected.data(), dest_length};
+        const Fraction from{src.data(), src_length};
+        switch (operation) {
+        case 0:
+            fraction_add(fast, from);
+            reference::fraction_add(slow, from);
+            break;
+        case 1:
+            fraction_subtract(fast, from);
+            reference::fraction_subtract(slow, from);
+            break;
+        default:
+            fraction_copy(fast, from);
+            reference::fraction_copy(slow, from);
+            break;
+        }
+        ASSERT_EQ(dest, expected) << "operation " << operation << ", round " << round;
+        ASSERT_EQ(fast.length, slow.length);
+    }
+}
+
+TEST(FractionOracle, NextDigitGroupAgrees)
+{
+    Maker maker{std::mt19937(5)};
+    for (uint16_t size = 1; size <= 70; ++size) {
+        for (uint16_t start = 0; start < size; start += 1 + size / 8) {
+            Words words = maker.make(size, size, maker.pattern());
+            for (uint16_t i = 0; i < start; ++i)
+                words[i] = 0;
+            Words expected = words;
+            Fraction fast{words.data(), start};
+            Fraction slow{expected.data(), start};
+            while (fast.length < size) {
+                ASSERT_EQ(next_digit_group(fast, size), reference::next_digit_group(slow, size));
+                ASSERT_EQ(words, expected) << size << " words from " << start;
+                ASSERT_EQ(fast.length, slow.length);
+            }
+        }
+    }
+}
+
+}  // namespace

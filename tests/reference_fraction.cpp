@@ -1,0 +1,100 @@
+// The fraction operations, one word at a time: every product, quotient, sum and
+// difference fits in 32 bits.
+#include "reference_fraction.h"
+
+#include <cassert>
+
+namespace reference {
+
+uint32_t fraction_divide(Fraction& f, uint16_t divisor, uint16_t high)
+{
+    assert(f.length >= 1 && divisor >= 1 && high < divisor);
+    uint32_t remainder = high;
+    for (uint16_t i = f.length; i-- > 0;) {
+        uint32_t dividend = remainder << 16 | f.words[i];
+        f.words[i] = static_cast<uint16_t>(dividend / divisor);
+        remainder = dividend % divisor;
+    }
+    // Only the top quotient is tested: with a divisor below 65536 a record whose
+    // top word is non-zero cannot lose more than that word in one division.
+    if (f.words[f.length - 1] == 0)
+        --f.length;
+    return remainder;
+}
+
+uint32_t fraction_divide_twice(Fraction& f, uint16_t divisor)
+{
+    uint32_t low = reference::fraction_divide(f, divisor, 0);
+    if (f.length == 0)
+        return low;
+    return reference::fraction_divide(f, divisor, 0) * divisor + low;
+}
+
+void fraction_add(Fraction& dest, const Fraction& src)
+{
+    assert(src.length >= 1 && src.length <= dest.length);
+    uint32_t carry = 0;
+    for (uint16_t i = 0; i < src.length; ++i) {
+        uint32_t sum = uint32_t{dest.words[i]} + src.words[i] + carry;
+        dest.words[i] = static_cast<uint16_t>(sum);
+        carry = sum >> 16;
+    }
+    for (uint16_t i = src.length; carry != 0; ++i) {
+        if (i >= dest.length) {
+            // A word above the live ones may hold a stale value: it counts as 0.
+            dest.words[i] = 1;
+            dest.length = static_cast<uint16_t>(i + 1);
+            carry = 0;
+        } else {
+            ++dest.words[i];
+            carry = dest.words[i] == 0;
+        }
+    }
+}
+
+void fraction_subtract(Fraction& dest, const Fraction& src)
+{
+    assert(src.length >= 1 && src.length <= dest.length);
+    uint32_t borrow = 0;
+    for (uint16_t i = 0; i < src.length; ++i) {
+        uint32_t difference = uint32_t{dest.words[i]} - src.words[i] - borrow;
+        dest.words[i] = static_cast<uint16_t>(difference);
+        borrow = difference >> 31;
+    }
+    for (uint16_t i = src.length; borrow != 0; ++i) {
+        borrow = dest.words[i] == 0;
+        --dest.words[i];
+    }
+}
+
+void fraction_copy(Fraction& dest, const Fraction& src)
+{
+    dest.length = src.length;
+    for (uint16_t i = 0; i < src.length; ++i)
+        dest.words[i] = src.words[i];
+}
+
+void fraction_divide_all(Division* divisions, int count)
+{
+    for (int i = 0; i < count; ++i) {
+        Division& d = divisions[i];
+        d.remainder = d.twice ? reference::fraction_divide_twice(*d.f, d.divisor) : reference::fraction_divide(*d.f, d.divisor, d.high);
+    }
+}
+
+uint16_t next_digit_group(Fraction& total, uint16_t precision_words)
+{
+    uint16_t start = total.length;
+    assert(start < precision_words);
+    uint32_t product = uint32_t{total.words[start]} * 10000;
+    if (static_cast<uint16_t>(product) == 0)
+        ++total.length;
+    total.words[start] = static_cast<uint16_t>(product);
+    for (uint16_t i = start + 1; i < precision_words; ++i) {
+        product = uint32_t{total.words[i]} * 10000 + (product >> 16);
+        total.words[i] = static_cast<uint16_t>(product);
+    }
+    return static_cast<uint16_t>(product >> 16);
+}
+
+}  // namespace reference
