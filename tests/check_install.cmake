@@ -1,0 +1,25 @@
+# Installs the build into a fresh prefix and runs the installed programs.
+#   cmake -DBUILD_DIR=... -DPREFIX=... -DDIGITS=... -P check_install.cmake
+file(REMOVE_RECURSE "${PREFIX}")
+execute_process(COMMAND ${CMAKE_COMMAND} --install "${BUILD_DIR}" --prefix "${PREFIX}"
+  OUTPUT_QUIET RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "cmake --install failed: ${status}")
+endif()
+foreach(file bin/pi-series bin/pi-spigot share/man/man1/pi-series.1 share/man/man1/pi-spigot.1)
+  if(NOT EXISTS "${PREFIX}/${file}")
+    message(FATAL_ERROR "not installed: ${file}")
+  endif()
+endforeach()
+
+file(READ "${DIGITS}" pi)
+execute_process(COMMAND "${PREFIX}/bin/pi-series" 50 OUTPUT_VARIABLE out ERROR_QUIET RESULT_VARIABLE status)
+string(SUBSTRING "${pi}" 0 52 expected)
+if(NOT status EQUAL 0 OR NOT out STREQUAL expected)
+  message(FATAL_ERROR "installed pi-series 50: status ${status}, output '${out}'")
+endif()
+execute_process(COMMAND "${PREFIX}/bin/pi-spigot" OUTPUT_VARIABLE out RESULT_VARIABLE status)
+string(SUBSTRING "${pi}" 2 8864 decimals)
+if(NOT status EQUAL 0 OR NOT out STREQUAL "3${decimals}")
+  message(FATAL_ERROR "installed pi-spigot: status ${status}")
+endif()

@@ -1,0 +1,16 @@
+# Renders one man page as man(1) would and fails on any warning of groff.
+#   cmake -DGROFF=... -DPAGE=... -P check_man_page.cmake
+execute_process(COMMAND ${GROFF} -ww -man -Tutf8 ${PAGE}
+  OUTPUT_VARIABLE text ERROR_VARIABLE warnings RESULT_VARIABLE status)
+if(NOT status EQUAL 0 OR NOT warnings STREQUAL "")
+  message(FATAL_ERROR "${PAGE}: groff status ${status}\n${warnings}")
+endif()
+# Bold text comes overstruck, each letter, a backspace and the letter again.
+string(ASCII 8 backspace)
+string(REGEX REPLACE ".${backspace}" "" text "${text}")
+foreach(section NAME SYNOPSIS DESCRIPTION OPTIONS "EXIT STATUS" EXAMPLES NOTES)
+  string(FIND "${text}" "\n${section}\n" at)
+  if(at EQUAL -1)
+    message(FATAL_ERROR "${PAGE}: no section ${section}")
+  endif()
+endforeach()
