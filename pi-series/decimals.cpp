@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <cstring>
 
-
 namespace {
 
 // The groups that hold `decimals` decimals: a request of 0 still takes one.

@@ -8,6 +8,7 @@
 #include "fraction.h"
 
 #include <cassert>
+#include <cstddef>
 #include <cstring>
 
 // On a little-endian machine four words in memory are a limb as they stand.
@@ -94,7 +95,7 @@ void divide_rows(Chain* const* chains, unsigned from, unsigned to)
         remainder[k] = chains[k]->remainder;
         words[k] = chains[k]->words;
     }
-    for (unsigned j = from; j-- > to;) {
+    for (std::size_t j = from; j-- > to;) {
         // Unrolled, so that the remainders and divisors stay in registers.
 #pragma GCC unroll 8
         for (int k = 0; k < N; ++k) {
@@ -212,10 +213,10 @@ void fraction_add(Fraction& dest, const Fraction& src)
 {
     assert(src.length >= 1 && src.length <= dest.length);
     // The lengths are read once: a store to the words could be one to them.
-    const unsigned length = src.length;
+    const std::size_t length = src.length;
     uint16_t* const to = dest.words;
     const uint16_t* const from = src.words;
-    unsigned i = 0;
+    std::size_t i = 0;
     uint64_t carry = 0;
     for (; i + limb_words <= length; i += limb_words) {
         u128 sum = u128{load_limb(to + i)} + load_limb(from + i) + carry;
@@ -243,10 +244,10 @@ void fraction_add(Fraction& dest, const Fraction& src)
 void fraction_subtract(Fraction& dest, const Fraction& src)
 {
     assert(src.length >= 1 && src.length <= dest.length);
-    const unsigned length = src.length;
+    const std::size_t length = src.length;
     uint16_t* const to = dest.words;
     const uint16_t* const from = src.words;
-    unsigned i = 0;
+    std::size_t i = 0;
     uint64_t borrow = 0;
     for (; i + limb_words <= length; i += limb_words) {
         u128 difference = u128{load_limb(to + i)} - load_limb(from + i) - borrow;

@@ -135,9 +135,12 @@ const CloseCallCase close_calls[] = {
     {2805, "one unit low", 1},
     {1384, "one unit high", 1},
     {2949, "one unit high", 1},
+    {53815, "one unit low", 1},
+    {56987, "one unit high", 1},
     {761, "too close to tell, and one unit high", 2},
     {854, "too close to tell", 2},
     {2338, "too close to tell", 2},
+    {22398, "too close to tell", 2},
     {100, "right at once", 1},
 };
 
