@@ -37,7 +37,6 @@ void store_limb(uint16_t* words, uint64_t limb)
 // A divisor below 2^32, shifted up until its top bit is set, with its
 // reciprocal floor((2^128 - 1) / normal) - 2^64.
 struct Divisor {
-    uint32_t value;
     unsigned shift;
     uint64_t normal;
     uint64_t inverse;
@@ -49,7 +48,7 @@ Divisor prepare_divisor(uint32_t value)
     unsigned shift = static_cast<unsigned>(__builtin_clzll(value));
     uint64_t normal = uint64_t{value} << shift;
     uint64_t inverse = static_cast<uint64_t>((u128{~normal} << 64 | ~uint64_t{0}) / normal);
-    return Divisor{value, shift, normal, inverse};
+    return Divisor{shift, normal, inverse};
 }
 
 // Divides high * 2^64 + low by d.normal, for high below it: returns the
