@@ -18,7 +18,6 @@ struct DeepTerm {
     Fraction* term;
     double shortfall;
     uint16_t divisor;
-    double square;  // of the divisor, by which the term falls in a pass
     int label;
     bool subtracted;
 };
@@ -70,9 +69,9 @@ double sum_series(Fraction& term1, Fraction& term2, Fraction& term3, Fraction& t
     // 88/28 is 3 + 4/28: the 3 is held back and enters term1's first division.
     double shortfall1 = start_term(term1, 28, 4, precision_words);
     DeepTerm deep[] = {
-        {&term2, start_term(term2, 443, 8, precision_words), 443, 443.0 * 443, 2, false},
-        {&term3, start_term(term3, 1393, 20, precision_words), 1393, 1393.0 * 1393, 3, true},
-        {&term4, start_term(term4, 11018, 40, precision_words), 11018, 11018.0 * 11018, 4, true},
+        {&term2, start_term(term2, 443, 8, precision_words), 443, 2, false},
+        {&term3, start_term(term3, 1393, 20, precision_words), 1393, 3, true},
+        {&term4, start_term(term4, 11018, 40, precision_words), 11018, 4, true},
     };
     fraction_copy(total, term1);
     double drift = shortfall1;
@@ -130,7 +129,8 @@ double sum_series(Fraction& term1, Fraction& term2, Fraction& term3, Fraction& t
         // A deeper term counts only while every term before it is live.
         for (int k = 0; k < live_deep; ++k) {
             DeepTerm& d = deep[k];
-            d.shortfall = (divisions[1 + k].remainder + d.shortfall) / d.square;
+            // The term's two divisions by x count as one by x squared.
+            d.shortfall = (divisions[1 + k].remainder + d.shortfall) / (double(d.divisor) * d.divisor);
             show_length(line, d.label, d.term->length);
             if (d.term->length == 0) {
                 live_deep = k;
