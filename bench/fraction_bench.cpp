@@ -128,14 +128,15 @@ void copy_record(benchmark::State& state)
 BENCHMARK(copy_record<fraction_copy>)->Name("copy/fast");
 BENCHMARK(copy_record<reference::fraction_copy>)->Name("copy/straightforward");
 
-// Digit groups from the bottom word up, as the decimal output takes them.
-template <uint16_t (*next_group)(Fraction&, uint16_t)>
+// Digit groups from the bottom word up, as the decimal output takes them: one
+// group or four per sweep, so ns_per_word counts a sweep.
+template <typename Groups, Groups (*next_groups)(Fraction&, uint16_t)>
 void digit_groups(benchmark::State& state)
 {
     std::vector<uint16_t> source = random_words(6), w = source;
     Fraction total{w.data(), 0};
     for (auto _ : state) {
-        benchmark::DoNotOptimize(next_group(total, words));
+        benchmark::DoNotOptimize(next_groups(total, words));
         if (total.length > words / 2) {
             state.PauseTiming();
             w = source;
@@ -145,8 +146,10 @@ void digit_groups(benchmark::State& state)
     }
     report(state, words);
 }
-BENCHMARK(digit_groups<next_digit_group>)->Name("next_digit_group/fast");
-BENCHMARK(digit_groups<reference::next_digit_group>)->Name("next_digit_group/straightforward");
+BENCHMARK(digit_groups<uint16_t, next_digit_group>)->Name("next_digit_group/fast");
+BENCHMARK(digit_groups<uint16_t, reference::next_digit_group>)->Name("next_digit_group/straightforward");
+BENCHMARK(digit_groups<uint64_t, next_four_digit_groups>)->Name("next_four_digit_groups/fast");
+BENCHMARK(digit_groups<uint64_t, reference::next_four_digit_groups>)->Name("next_four_digit_groups/straightforward");
 
 }  // namespace
 

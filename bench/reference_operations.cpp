@@ -37,3 +37,8 @@ uint16_t next_digit_group(Fraction& total, uint16_t precision_words)
 {
     return reference::next_digit_group(total, precision_words);
 }
+
+uint64_t next_four_digit_groups(Fraction& total, uint16_t precision_words)
+{
+    return reference::next_four_digit_groups(total, precision_words);
+}

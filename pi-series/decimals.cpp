@@ -1,6 +1,7 @@
 #include "decimals.h"
 
 #include <cassert>
+#include <cinttypes>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -36,7 +37,14 @@ double take_decimals(char* text, Fraction& total, uint16_t precision_words, int3
 {
     total.length = 0;
     int32_t groups = groups_for(decimals);
-    for (int32_t g = 0; g < groups; ++g) {
+    int32_t g = 0;
+    // Four groups per sweep over the words, then the last ones one by one.
+    for (; groups - g >= 4; g += 4) {
+        char four[24];
+        std::snprintf(four, sizeof four, "%016" PRIu64, next_four_digit_groups(total, precision_words));
+        std::memcpy(text + 4 * g, four, 16);
+    }
+    for (; g < groups; ++g) {
         char group[8];
         std::snprintf(group, sizeof group, "%04d", next_digit_group(total, precision_words));
         std::memcpy(text + 4 * g, group, 4);

@@ -146,16 +146,45 @@ void run_chains(Chain* chains, int count)
     }
 }
 
-// Multiplies words[from, to) by 10000 with carry coming in below them; returns
-// the carry out of the top, below 10000.
-uint32_t multiply_words(uint16_t* words, unsigned from, unsigned to, uint32_t carry)
+// Multiplies words[from, to) by multiplier with carry coming in below them;
+// returns the carry out of the top, below the multiplier.
+uint64_t multiply_words(uint16_t* words, unsigned from, unsigned to, uint64_t multiplier, uint64_t carry)
 {
     for (unsigned i = from; i < to; ++i) {
-        uint32_t product = uint32_t{words[i]} * 10000 + carry;
+        u128 product = u128{words[i]} * multiplier + carry;
         words[i] = static_cast<uint16_t>(product);
-        carry = product >> 16;
+        carry = static_cast<uint64_t>(product >> 16);
     }
     return carry;
+}
+
+// Replaces total by the fraction part of total * multiplier and returns the
+// integer part, for a multiplier of 10000 or 10000^4; the start index rises by
+// one when its word turns zero.
+uint64_t multiply_out(Fraction& total, uint16_t precision_words, uint64_t multiplier)
+{
+    uint16_t* const words = total.words;
+    const unsigned start = total.length;
+    assert(start < precision_words);
+    u128 product = u128{words[start]} * multiplier;
+    // 10000 = 16 * 625: every group pushes four more zero bits in at the bottom,
+    // so once the start word turns zero no carry from below can reach it again.
+    if (static_cast<uint16_t>(product) == 0)
+        ++total.length;
+    words[start] = static_cast<uint16_t>(product);
+    // The words above, a limb at a time where whole limbs lie.
+    unsigned first_limb = (start + limb_words) / limb_words * limb_words;
+    unsigned end_of_limbs = precision_words / limb_words * limb_words;
+    if (first_limb > end_of_limbs)
+        first_limb = end_of_limbs = precision_words;
+    uint64_t carry = multiply_words(words, start + 1, first_limb, multiplier,
+                                    static_cast<uint64_t>(product >> 16));
+    for (std::size_t i = first_limb; i < end_of_limbs; i += limb_words) {
+        u128 limb_product = u128{load_limb(words + i)} * multiplier + carry;
+        store_limb(words + i, static_cast<uint64_t>(limb_product));
+        carry = static_cast<uint64_t>(limb_product >> 64);
+    }
+    return multiply_words(words, end_of_limbs, precision_words, multiplier, carry);
 }
 
 }  // namespace
@@ -272,25 +301,10 @@ void fraction_copy(Fraction& dest, const Fraction& src)
 
 uint16_t next_digit_group(Fraction& total, uint16_t precision_words)
 {
-    uint16_t* const words = total.words;
-    const unsigned start = total.length;
-    assert(start < precision_words);
-    uint32_t product = uint32_t{words[start]} * 10000;
-    // 10000 = 16 * 625: every group pushes four more zero bits in at the bottom,
-    // so once the start word turns zero no carry from below can reach it again.
-    if (static_cast<uint16_t>(product) == 0)
-        ++total.length;
-    words[start] = static_cast<uint16_t>(product);
-    // The words above, a limb at a time where whole limbs lie.
-    unsigned first_limb = (start + limb_words) / limb_words * limb_words;
-    unsigned end_of_limbs = precision_words / limb_words * limb_words;
-    if (first_limb > end_of_limbs)
-        first_limb = end_of_limbs = precision_words;
-    uint32_t carry = multiply_words(words, start + 1, first_limb, product >> 16);
-    for (unsigned i = first_limb; i < end_of_limbs; i += limb_words) {
-        u128 limb_product = u128{load_limb(words + i)} * 10000 + carry;
-        store_limb(words + i, static_cast<uint64_t>(limb_product));
-        carry = static_cast<uint32_t>(limb_product >> 64);
-    }
-    return static_cast<uint16_t>(multiply_words(words, end_of_limbs, precision_words, carry));
+    return static_cast<uint16_t>(multiply_out(total, precision_words, 10000));
+}
+
+uint64_t next_four_digit_groups(Fraction& total, uint16_t precision_words)
+{
+    return multiply_out(total, precision_words, 10000000000000000);
 }

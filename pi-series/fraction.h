@@ -63,4 +63,10 @@ void fraction_copy(Fraction& dest, const Fraction& src);
 // words below it are zero for good, and it rises by one when word s turns zero.
 uint16_t next_digit_group(Fraction& total, uint16_t precision_words);
 
+// Four next_digit_group calls in one sweep over the words: total becomes the
+// fraction part of total * 10000^4, and the four groups come back as one
+// integer below 10^16, the first group highest. The start index rises by one
+// (four calls could raise it by up to four).
+uint64_t next_four_digit_groups(Fraction& total, uint16_t precision_words);
+
 #endif

@@ -189,4 +189,32 @@ TEST(FractionOracle, NextDigitGroupAgrees)
     }
 }
 
+// Four groups in one sweep: the same words and groups as four single ones. The
+// start index may lag behind theirs, but the words below it must be zero.
+TEST(FractionOracle, FourDigitGroupsAgree)
+{
+    Maker maker{std::mt19937(6)};
+    for (uint16_t size = 1; size <= 70; ++size) {
+        for (uint16_t start = 0; start < size; start += 1 + size / 8) {
+            Words words = maker.make(size, size, maker.pattern());
+            for (uint16_t i = 0; i < start; ++i)
+                words[i] = 0;
+            Words expected = words;
+            Fraction fast{words.data(), start};
+            Fraction slow{expected.data(), start};
+            while (fast.length < size) {
+                uint64_t groups = 0;
+                // Once every word is zero, the groups are too.
+                for (int k = 0; k < 4; ++k)
+                    groups = groups * 10000 + (slow.length < size ? reference::next_digit_group(slow, size) : 0);
+                ASSERT_EQ(next_four_digit_groups(fast, size), groups);
+                ASSERT_EQ(words, expected) << size << " words from " << start;
+                ASSERT_LE(fast.length, slow.length);
+                for (uint16_t i = 0; i < fast.length; ++i)
+                    ASSERT_EQ(words[i], 0) << "below the start index";
+            }
+        }
+    }
+}
+
 }  // namespace

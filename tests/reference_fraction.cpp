@@ -97,4 +97,12 @@ uint16_t next_digit_group(Fraction& total, uint16_t precision_words)
     return static_cast<uint16_t>(product >> 16);
 }
 
+uint64_t next_four_digit_groups(Fraction& total, uint16_t precision_words)
+{
+    uint64_t groups = 0;
+    for (int i = 0; i < 4; ++i)
+        groups = groups * 10000 + reference::next_digit_group(total, precision_words);
+    return groups;
+}
+
 }  // namespace reference

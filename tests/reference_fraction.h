@@ -18,6 +18,7 @@ void fraction_subtract(Fraction& dest, const Fraction& src);
 void fraction_copy(Fraction& dest, const Fraction& src);
 void fraction_divide_all(Division* divisions, int count);
 uint16_t next_digit_group(Fraction& total, uint16_t precision_words);
+uint64_t next_four_digit_groups(Fraction& total, uint16_t precision_words);
 
 }  // namespace reference
 
