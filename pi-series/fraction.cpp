@@ -51,13 +51,30 @@ Divisor prepare_divisor(uint32_t value)
     return Divisor{shift, normal, inverse};
 }
 
+// Returns the high limb of a * b and leaves the low one in low.
+inline uint64_t multiply_limbs(uint64_t a, uint64_t b, uint64_t& low)
+{
+#if defined(__x86_64__)
+    // GCC keeps a 128-bit product in memory between its halves when the
+    // division loops run out of registers; one instruction it cannot split.
+    uint64_t high;
+    __asm__("mulq %3" : "=a"(low), "=d"(high) : "%0"(a), "rm"(b) : "cc");
+    return high;
+#else
+    u128 product = u128{a} * b;
+    low = static_cast<uint64_t>(product);
+    return static_cast<uint64_t>(product >> 64);
+#endif
+}
+
 // Divides high * 2^64 + low by d.normal, for high below it: returns the
 // quotient and leaves the remainder in high.
 inline uint64_t divide_limb(uint64_t& high, uint64_t low, const Divisor& d)
 {
-    u128 product = u128{d.inverse} * high;
-    uint64_t fraction = static_cast<uint64_t>(product) + low;
-    uint64_t quotient = static_cast<uint64_t>(product >> 64) + high + 1 + (fraction < low);
+    uint64_t product_low;
+    uint64_t product_high = multiply_limbs(d.inverse, high, product_low);
+    uint64_t fraction = product_low + low;
+    uint64_t quotient = product_high + high + 1 + (fraction < low);
     uint64_t remainder = low - quotient * d.normal;
     // The estimate is one too high about half the time: mend it without a branch.
     bool too_high = remainder > fraction;
