@@ -113,6 +113,27 @@ BENCHMARK(add_and_subtract<fraction_add, fraction_subtract>)->Name("add_subtract
 BENCHMARK(add_and_subtract<reference::fraction_add, reference::fraction_subtract>)
     ->Name("add_subtract/straightforward");
 
+// The combined term of a pass: a + b - c - d, the terms one word shorter each,
+// as the deeper series are.
+template <void (*combine)(Fraction&, const Fraction&, const Fraction&, const Fraction&, const Fraction&)>
+void combine_four(benchmark::State& state)
+{
+    std::vector<uint16_t> a = random_words(7), b = random_words(8), c = random_words(9), d = random_words(10);
+    std::vector<uint16_t> out(words + 1);
+    b[words - 2] = 0;
+    c[words - 3] = 1;
+    d[words - 4] = 1;
+    const Fraction ta{a.data(), words}, tb{b.data(), words - 1}, tc{c.data(), words - 2}, td{d.data(), words - 3};
+    Fraction dest{out.data(), 0};
+    for (auto _ : state) {
+        combine(dest, ta, tb, tc, td);
+        benchmark::ClobberMemory();
+    }
+    report(state, words);
+}
+BENCHMARK(combine_four<fraction_combine>)->Name("combine/fast");
+BENCHMARK(combine_four<reference::fraction_combine>)->Name("combine/straightforward");
+
 template <void (*copy)(Fraction&, const Fraction&)>
 void copy_record(benchmark::State& state)
 {

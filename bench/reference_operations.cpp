@@ -33,6 +33,11 @@ void fraction_copy(Fraction& dest, const Fraction& src)
     reference::fraction_copy(dest, src);
 }
 
+void fraction_combine(Fraction& dest, const Fraction& a, const Fraction& b, const Fraction& c, const Fraction& d)
+{
+    reference::fraction_combine(dest, a, b, c, d);
+}
+
 uint16_t next_digit_group(Fraction& total, uint16_t precision_words)
 {
     return reference::next_digit_group(total, precision_words);

@@ -54,6 +54,14 @@ void fraction_add(Fraction& dest, const Fraction& src);
 // Requires 1 <= src.length <= dest.length and dest >= src.
 void fraction_subtract(Fraction& dest, const Fraction& src);
 
+// Sets dest to a + b - c - d, with the words and the length that
+// fraction_copy(dest, a), fraction_add(dest, b), fraction_subtract(dest, c)
+// and fraction_subtract(dest, d) give, the steps with an empty record skipped.
+// Requires a.length >= 1, the others no longer than a and distinct from dest,
+// and the preconditions of each step.
+void fraction_combine(Fraction& dest, const Fraction& a, const Fraction& b, const Fraction& c,
+                      const Fraction& d);
+
 // Gives dest the length and the live words of src; dest's words above that
 // length keep what they held.
 void fraction_copy(Fraction& dest, const Fraction& src);

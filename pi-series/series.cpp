@@ -13,13 +13,12 @@
 namespace {
 
 // A term of the three deeper series: it is divided twice per pass by the
-// denominator of its argument and joins the combined term with its sign.
+// denominator of its argument.
 struct DeepTerm {
     Fraction* term;
     double shortfall;
     uint16_t divisor;
     int label;
-    bool subtracted;
 };
 
 // The progress line of one pass: up to four fields and the closing "\r".
@@ -53,6 +52,22 @@ double join(Fraction& dest, const Fraction& src, bool subtracted, double shortfa
     return shortfall;
 }
 
+// Sets dest to term1 + term2 - term3 - term4, of the deeper terms the first
+// `live` only, and returns its shortfall.
+double combine(Fraction& dest, const Fraction& term1, double shortfall1, const DeepTerm* deep, int live)
+{
+    const Fraction none{nullptr, 0};
+    const Fraction* t[3];
+    double shortfall = shortfall1;
+    for (int k = 0; k < 3; ++k) {
+        t[k] = k < live ? deep[k].term : &none;
+        if (k < live)
+            shortfall += k == 0 ? deep[k].shortfall : -deep[k].shortfall;
+    }
+    fraction_combine(dest, term1, *t[0], *t[1], *t[2]);
+    return shortfall;
+}
+
 // The first term of an arctangent series: coefficient / denominator, below 1.
 double start_term(Fraction& term, uint16_t denominator, uint16_t coefficient,
                   uint16_t precision_words)
@@ -69,14 +84,11 @@ double sum_series(Fraction& term1, Fraction& term2, Fraction& term3, Fraction& t
     // 88/28 is 3 + 4/28: the 3 is held back and enters term1's first division.
     double shortfall1 = start_term(term1, 28, 4, precision_words);
     DeepTerm deep[] = {
-        {&term2, start_term(term2, 443, 8, precision_words), 443, 2, false},
-        {&term3, start_term(term3, 1393, 20, precision_words), 1393, 3, true},
-        {&term4, start_term(term4, 11018, 40, precision_words), 11018, 4, true},
+        {&term2, start_term(term2, 443, 8, precision_words), 443, 2},
+        {&term3, start_term(term3, 1393, 20, precision_words), 1393, 3},
+        {&term4, start_term(term4, 11018, 40, precision_words), 11018, 4},
     };
-    fraction_copy(total, term1);
-    double drift = shortfall1;
-    for (const DeepTerm& d : deep)
-        drift += join(total, *d.term, d.subtracted, d.shortfall);
+    double drift = combine(total, term1, shortfall1, deep, 3);
 
     uint16_t integer_carry = 3;
     uint16_t odd_divisor = 1;
@@ -124,8 +136,6 @@ double sum_series(Fraction& term1, Fraction& term2, Fraction& term3, Fraction& t
             draw(line);
             break;
         }
-        fraction_copy(combined, term1);
-        combined_shortfall = shortfall1;
         // A deeper term counts only while every term before it is live.
         for (int k = 0; k < live_deep; ++k) {
             DeepTerm& d = deep[k];
@@ -136,8 +146,8 @@ double sum_series(Fraction& term1, Fraction& term2, Fraction& term3, Fraction& t
                 live_deep = k;
                 break;
             }
-            combined_shortfall += join(combined, *d.term, d.subtracted, d.shortfall);
         }
+        combined_shortfall = combine(combined, term1, shortfall1, deep, live_deep);
         combined_waits = true;
     }
     return drift;

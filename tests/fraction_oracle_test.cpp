@@ -169,6 +169,50 @@ TEST(FractionOracle, AddSubtractAndCopyAgree)
     }
 }
 
+// fraction_combine against the steps it stands for: the terms nested as the
+// series has them or not, some empty (their words are never read), and a made
+// c + d + e so that the subtractions borrow all the way up.
+TEST(FractionOracle, CombineAgrees)
+{
+    Maker maker{std::mt19937(7)};
+    auto length_up_to = [&](size_t most) { return maker.random() % 6 == 0 ? 0 : 1 + maker.random() % most; };
+    for (int round = 0; round < 4000; ++round) {
+        size_t a_length = 1 + maker.random() % 300;
+        size_t size = a_length + 4;
+        size_t lengths[3];
+        lengths[0] = length_up_to(a_length);
+        bool nested = maker.random() % 4 != 0;
+        lengths[1] = nested ? (lengths[0] != 0 ? length_up_to(lengths[0]) : 0) : length_up_to(a_length);
+        lengths[2] = nested ? (lengths[1] != 0 ? length_up_to(lengths[1]) : 0) : length_up_to(a_length);
+        Words terms[3];
+        Fraction t[3];
+        for (int k = 0; k < 3; ++k) {
+            terms[k] = maker.make(size, lengths[k], maker.pattern());
+            // c and d as long as a stay below a quarter of a's top word.
+            if (k > 0 && lengths[k] == a_length)
+                terms[k][a_length - 1] >>= 2;
+            t[k] = Fraction{lengths[k] != 0 ? terms[k].data() : nullptr, static_cast<uint16_t>(lengths[k])};
+        }
+        // a = e + c + d with e's top word 0: a + b - c - d = b + e >= 0.
+        Words a = maker.make(size, a_length, maker.pattern());
+        a[a_length - 1] = 0;
+        Fraction made{a.data(), static_cast<uint16_t>(a_length)};
+        for (int k = 1; k < 3; ++k)
+            if (lengths[k] != 0)
+                reference::fraction_add(made, t[k]);
+        ASSERT_EQ(made.length, a_length);
+
+        Words dest = maker.make(size, maker.random() % size, maker.pattern());
+        Words expected = dest;
+        Fraction fast{dest.data(), 0};
+        Fraction slow{expected.data(), 0};
+        fraction_combine(fast, made, t[0], t[1], t[2]);
+        reference::fraction_combine(slow, made, t[0], t[1], t[2]);
+        ASSERT_EQ(dest, expected) << "round " << round;
+        ASSERT_EQ(fast.length, slow.length) << "round " << round;
+    }
+}
+
 TEST(FractionOracle, NextDigitGroupAgrees)
 {
     Maker maker{std::mt19937(5)};

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <ostream>
 #include <random>
 #include <vector>
 
@@ -49,6 +50,11 @@ const EdgeCase edge_cases[] = {
     {"copy_of_an_empty_record", Operation::copy, {9, 9}, 2, {7, 7}, 0, 0, 0, {9, 9}, 0, 0},
 };
 
+void PrintTo(const EdgeCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
 class FractionEdge : public testing::TestWithParam<EdgeCase> {};
 
 TEST_P(FractionEdge, GivesTheWordsAndTheLength)
@@ -73,6 +79,66 @@ TEST_P(FractionEdge, GivesTheWordsAndTheLength)
 
 INSTANTIATE_TEST_SUITE_P(Cases, FractionEdge, testing::ValuesIn(edge_cases),
                          [](const testing::TestParamInfo<EdgeCase>& p) { return p.param.name; });
+
+// fraction_combine: dest = a + b - c - d; an empty record stands for a term that
+// does not join (its words are not read). Every case also holds step by step.
+struct CombineCase {
+    const char* name;
+    Words dest;  // the whole array written
+    Words a, b, c, d;
+    Words expected;
+    uint16_t expected_length;
+};
+
+const CombineCase combine_cases[] = {
+    {"carries_and_borrows_run_through_every_limb", {9, 9, 9, 9, 9, 9, 9, 9, 9, 9},
+     {0, 0, 0, 0, 0, 0, 0, 0, 7}, {65535, 65535, 65535, 65535, 65535, 65535, 65535, 65535, 0}, {2}, {},
+     {65533, 65535, 65535, 65535, 65535, 65535, 65535, 65535, 7, 9}, 9},
+    {"a_carry_out_of_a_plus_b_lengthens_dest", {9, 9, 9}, {65535, 65535}, {1}, {}, {}, {0, 0, 1}, 3},
+    {"the_carry_stays_a_word_when_the_borrow_takes_it_back", {9, 9, 9}, {65535, 65535}, {1}, {1}, {1},
+     {65534, 65535, 0}, 3},
+    {"without_a_carry_the_word_above_keeps_its_value", {9, 9, 9}, {5, 6}, {1}, {2}, {}, {4, 6, 9}, 2},
+    {"terms_that_do_not_nest", {9, 9, 9, 9, 9, 9}, {1, 2, 3, 4, 5}, {1}, {0, 0, 0, 0, 1}, {0, 1},
+     {2, 1, 3, 4, 4, 9}, 5},
+    {"the_first_term_alone_is_a_copy", {9, 9, 9, 9, 9, 9}, {1, 2, 3, 4, 5}, {}, {}, {}, {1, 2, 3, 4, 5, 9}, 5},
+    {"the_value_may_come_out_zero", {9, 9, 9, 9, 9, 9}, {0, 0, 0, 0, 1}, {}, {65535, 65535, 65535, 65535}, {1},
+     {0, 0, 0, 0, 0, 9}, 5},
+};
+
+void PrintTo(const CombineCase& k, std::ostream* out)
+{
+    *out << k.name;
+}
+
+class FractionCombine : public testing::TestWithParam<CombineCase> {};
+
+TEST_P(FractionCombine, GivesTheWordsAndTheLengthOfTheSteps)
+{
+    const CombineCase& k = GetParam();
+    Words dest = k.dest;
+    Words terms[4] = {k.a, k.b, k.c, k.d};
+    Fraction t[4];
+    for (int i = 0; i < 4; ++i)
+        t[i] = Fraction{terms[i].empty() ? nullptr : terms[i].data(), static_cast<uint16_t>(terms[i].size())};
+    Fraction d{dest.data(), 0};
+    fraction_combine(d, t[0], t[1], t[2], t[3]);
+    EXPECT_EQ(dest, k.expected);
+    EXPECT_EQ(d.length, k.expected_length);
+    // The same, step by step.
+    Words steps = k.dest;
+    Fraction s{steps.data(), 0};
+    fraction_copy(s, t[0]);
+    if (t[1].length != 0)
+        fraction_add(s, t[1]);
+    for (int i = 2; i < 4; ++i)
+        if (t[i].length != 0)
+            fraction_subtract(s, t[i]);
+    EXPECT_EQ(steps, k.expected);
+    EXPECT_EQ(s.length, k.expected_length);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, FractionCombine, testing::ValuesIn(combine_cases),
+                         [](const testing::TestParamInfo<CombineCase>& p) { return p.param.name; });
 
 TEST(FractionDivide, AnEqualDifferenceLosesOneWordPerDivision)
 {

@@ -74,6 +74,17 @@ void fraction_copy(Fraction& dest, const Fraction& src)
         dest.words[i] = src.words[i];
 }
 
+void fraction_combine(Fraction& dest, const Fraction& a, const Fraction& b, const Fraction& c, const Fraction& d)
+{
+    reference::fraction_copy(dest, a);
+    if (b.length != 0)
+        reference::fraction_add(dest, b);
+    if (c.length != 0)
+        reference::fraction_subtract(dest, c);
+    if (d.length != 0)
+        reference::fraction_subtract(dest, d);
+}
+
 void fraction_divide_all(Division* divisions, int count)
 {
     for (int i = 0; i < count; ++i) {
