@@ -12,6 +12,10 @@
 #include <cstddef>
 #include <cstring>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 // On a little-endian machine four words in memory are a limb as they stand.
 #if !defined(__BYTE_ORDER__) || __BYTE_ORDER__ != __ORDER_LITTLE_ENDIAN__
 #error "the limb view of the words assumes a little-endian machine"
@@ -34,6 +38,40 @@ void store_limb(uint16_t* words, uint64_t limb)
 {
     std::memcpy(words, &limb, sizeof limb);
 }
+
+// Adds two limbs and the carry (0 or 1); returns the sum and leaves the carry out.
+inline uint64_t add_with_carry(uint64_t a, uint64_t b, unsigned char& carry)
+{
+#if defined(__x86_64__)
+    // The processor's add-with-carry: the carry stays in its flag from one
+    // limb to the next in the unrolled loops.
+    unsigned long long sum;
+    carry = _addcarry_u64(carry, a, b, &sum);
+    return sum;
+#else
+    u128 sum = u128{a} + b + carry;
+    carry = static_cast<unsigned char>(sum >> 64);
+    return static_cast<uint64_t>(sum);
+#endif
+}
+
+// Subtracts b and the borrow (0 or 1) from a; returns the difference and
+// leaves the borrow out.
+inline uint64_t subtract_with_borrow(uint64_t a, uint64_t b, unsigned char& borrow)
+{
+#if defined(__x86_64__)
+    unsigned long long difference;
+    borrow = _subborrow_u64(borrow, a, b, &difference);
+    return difference;
+#else
+    u128 difference = u128{a} - b - borrow;
+    borrow = static_cast<unsigned char>(difference >> 64) & 1;
+    return static_cast<uint64_t>(difference);
+#endif
+}
+
+// The limbs that the additions and subtractions take per round of their loops.
+constexpr unsigned round_limbs = 8;
 
 // A divisor below 2^32, shifted up until its top bit is set, with its
 // reciprocal floor((2^128 - 1) / normal) - 2^64.
@@ -263,16 +301,18 @@ void fraction_add(Fraction& dest, const Fraction& src)
     uint16_t* const to = dest.words;
     const uint16_t* const from = src.words;
     std::size_t i = 0;
-    uint64_t carry = 0;
-    for (; i + limb_words <= length; i += limb_words) {
-        u128 sum = u128{load_limb(to + i)} + load_limb(from + i) + carry;
-        store_limb(to + i, static_cast<uint64_t>(sum));
-        carry = static_cast<uint64_t>(sum >> 64);
+    unsigned char carry = 0;
+    for (; i + round_limbs * limb_words <= length; i += round_limbs * limb_words) {
+#pragma GCC unroll 8
+        for (std::size_t j = i; j < i + round_limbs * limb_words; j += limb_words)
+            store_limb(to + j, add_with_carry(load_limb(to + j), load_limb(from + j), carry));
     }
+    for (; i + limb_words <= length; i += limb_words)
+        store_limb(to + i, add_with_carry(load_limb(to + i), load_limb(from + i), carry));
     for (; i < length; ++i) {
-        uint32_t sum = uint32_t{to[i]} + from[i] + static_cast<uint32_t>(carry);
+        uint32_t sum = uint32_t{to[i]} + from[i] + carry;
         to[i] = static_cast<uint16_t>(sum);
-        carry = sum >> 16;
+        carry = static_cast<unsigned char>(sum >> 16);
     }
     for (; carry != 0; ++i) {
         if (i >= dest.length) {
@@ -294,16 +334,18 @@ void fraction_subtract(Fraction& dest, const Fraction& src)
     uint16_t* const to = dest.words;
     const uint16_t* const from = src.words;
     std::size_t i = 0;
-    uint64_t borrow = 0;
-    for (; i + limb_words <= length; i += limb_words) {
-        u128 difference = u128{load_limb(to + i)} - load_limb(from + i) - borrow;
-        store_limb(to + i, static_cast<uint64_t>(difference));
-        borrow = static_cast<uint64_t>(difference >> 64) & 1;
+    unsigned char borrow = 0;
+    for (; i + round_limbs * limb_words <= length; i += round_limbs * limb_words) {
+#pragma GCC unroll 8
+        for (std::size_t j = i; j < i + round_limbs * limb_words; j += limb_words)
+            store_limb(to + j, subtract_with_borrow(load_limb(to + j), load_limb(from + j), borrow));
     }
+    for (; i + limb_words <= length; i += limb_words)
+        store_limb(to + i, subtract_with_borrow(load_limb(to + i), load_limb(from + i), borrow));
     for (; i < length; ++i) {
-        uint32_t difference = uint32_t{to[i]} - from[i] - static_cast<uint32_t>(borrow);
+        uint32_t difference = uint32_t{to[i]} - from[i] - borrow;
         to[i] = static_cast<uint16_t>(difference);
-        borrow = difference >> 31;
+        borrow = static_cast<unsigned char>(difference >> 31);
     }
     for (; borrow != 0; ++i) {
         borrow = dest.words[i] == 0;
