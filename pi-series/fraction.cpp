@@ -12,7 +12,10 @@
 #include <cstddef>
 #include <cstring>
 
-#if defined(__x86_64__)
+// On x86-64 a few steps use the processor's own instructions; the plain forms
+// of them, for every other machine, can be chosen there too, to test them.
+#if defined(__x86_64__) && !defined(PI_PORTABLE_ARITHMETIC)
+#define PI_X86_64 1
 #include <immintrin.h>
 #endif
 
@@ -42,7 +45,7 @@ void store_limb(uint16_t* words, uint64_t limb)
 // Adds two limbs and the carry (0 or 1); returns the sum and leaves the carry out.
 inline uint64_t add_with_carry(uint64_t a, uint64_t b, unsigned char& carry)
 {
-#if defined(__x86_64__)
+#if defined(PI_X86_64)
     // The processor's add-with-carry: the carry stays in its flag from one
     // limb to the next in the unrolled loops.
     unsigned long long sum;
@@ -59,7 +62,7 @@ inline uint64_t add_with_carry(uint64_t a, uint64_t b, unsigned char& carry)
 // leaves the borrow out.
 inline uint64_t subtract_with_borrow(uint64_t a, uint64_t b, unsigned char& borrow)
 {
-#if defined(__x86_64__)
+#if defined(PI_X86_64)
     unsigned long long difference;
     borrow = _subborrow_u64(borrow, a, b, &difference);
     return difference;
@@ -93,7 +96,7 @@ Divisor prepare_divisor(uint32_t value)
 // Returns the high limb of a * b and leaves the low one in low.
 inline uint64_t multiply_limbs(uint64_t a, uint64_t b, uint64_t& low)
 {
-#if defined(__x86_64__)
+#if defined(PI_X86_64)
     // GCC keeps a 128-bit product in memory between its halves when the
     // division loops run out of registers; one instruction it cannot split.
     uint64_t high;
