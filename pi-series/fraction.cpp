@@ -358,86 +358,78 @@ void fraction_subtract(Fraction& dest, const Fraction& src)
 
 namespace {
 
-// a + b - c - d in one carry chain: with ~x = 2^n - 1 - x for an n-bit x, it is
-// a + b + ~c + ~d + 2 - 2^(n+1) over the whole number, and the sum of the
-// complements splits into words and limbs as the words do. A term that is not
-// live in a span counts as 0, so its complement is all ones. The carry runs
-// from 0 to 3; it is 2 where nothing is carried or borrowed.
+// A combination a + b - c - d under way: its records' words, and the carry of
+// a + b and the borrows of the subtractions of c and of d, each 0 or 1.
 struct Combination {
     uint16_t* dest;
     const uint16_t* terms[4];
 };
 
-// Adds two limbs and returns the sum; adds the carry out to carries.
-inline uint64_t add_limbs(uint64_t a, uint64_t b, uint64_t& carries)
+struct Carries {
+    unsigned char sum;
+    unsigned char c;
+    unsigned char d;
+};
+
+// Combines the word at i of the first Terms terms; the others count as 0 and
+// are not read.
+template <int Terms>
+void combine_word(const Combination& k, std::size_t i, Carries& carries)
 {
-    uint64_t sum = a + b;
-    carries += sum < a;
-    return sum;
+    uint32_t x = uint32_t{k.terms[0][i]} + (Terms > 1 ? k.terms[1][i] : 0) + carries.sum;
+    carries.sum = static_cast<unsigned char>(x >> 16);
+    x = (x & 0xffff) - (Terms > 2 ? k.terms[2][i] : 0) - carries.c;
+    carries.c = static_cast<unsigned char>(x >> 31);
+    x = (x & 0xffff) - (Terms > 3 ? k.terms[3][i] : 0) - carries.d;
+    carries.d = static_cast<unsigned char>(x >> 31);
+    k.dest[i] = static_cast<uint16_t>(x);
 }
 
-// Combines the word at i of the first Terms terms (the others are not read)
-// with the carry coming in, and returns the carry out.
-template <int Terms>
-uint64_t combine_word(const Combination& k, std::size_t i, uint64_t carry)
+// Combines Limbs limbs from word i: each chain runs through all of them before
+// the next, so that its carry stays in the processor's flag.
+template <int Terms, unsigned Limbs>
+void combine_limbs(const Combination& k, std::size_t i, Carries& carries)
 {
-    const uint64_t ones = 0xffff;
-    uint64_t sum = k.terms[0][i] + (Terms > 1 ? k.terms[1][i] : 0) + (ones - (Terms > 2 ? k.terms[2][i] : 0)) +
-                   (ones - (Terms > 3 ? k.terms[3][i] : 0)) + carry;
-    k.dest[i] = static_cast<uint16_t>(sum);
-    return sum >> 16;
-}
-
-// The same for the limb at i, with a carry for each of the three additions of
-// the terms and one for the carry coming in, the last, so that the terms' sum
-// does not wait for it.
-template <int Terms>
-uint64_t combine_limb(const Combination& k, std::size_t i, uint64_t carry)
-{
-    const uint64_t ones = ~uint64_t{0};
-    uint64_t carries = 0;
-    uint64_t positive = add_limbs(load_limb(k.terms[0] + i), Terms > 1 ? load_limb(k.terms[1] + i) : 0, carries);
-    uint64_t complements = add_limbs(Terms > 2 ? ~load_limb(k.terms[2] + i) : ones,
-                                     Terms > 3 ? ~load_limb(k.terms[3] + i) : ones, carries);
-    uint64_t sum = add_limbs(add_limbs(positive, complements, carries), carry, carries);
-    store_limb(k.dest + i, sum);
-    return carries;
+    uint64_t x[Limbs];
+#pragma GCC unroll 4
+    for (unsigned n = 0; n < Limbs; ++n)
+        x[n] = add_with_carry(load_limb(k.terms[0] + i + limb_words * n),
+                              Terms > 1 ? load_limb(k.terms[1] + i + limb_words * n) : 0, carries.sum);
+#pragma GCC unroll 4
+    for (unsigned n = 0; n < Limbs; ++n)
+        x[n] = subtract_with_borrow(x[n], Terms > 2 ? load_limb(k.terms[2] + i + limb_words * n) : 0, carries.c);
+#pragma GCC unroll 4
+    for (unsigned n = 0; n < Limbs; ++n) {
+        x[n] = subtract_with_borrow(x[n], Terms > 3 ? load_limb(k.terms[3] + i + limb_words * n) : 0, carries.d);
+        store_limb(k.dest + i + limb_words * n, x[n]);
+    }
 }
 
 // Combines words [from, to), where the first Terms terms are live: words up to
-// a limb boundary, whole limbs, then the words left. The record is a copy, so
-// that no store to the words can be one to it.
+// a limb boundary, whole limbs, then the words left. The records are copies,
+// so that no store to the words can be one to them.
 template <int Terms>
-uint64_t combine_span(const Combination k, std::size_t from, std::size_t to, uint64_t carry)
+Carries combine_span(const Combination k, std::size_t from, std::size_t to, Carries carries)
 {
+    constexpr unsigned round = 4;
     std::size_t i = from;
     // Where a alone is live and nothing is carried, the words are a's.
     if (Terms == 1) {
-        for (; i < to && carry != 2; ++i)
-            carry = combine_word<1>(k, i, carry);
+        for (; i < to && (carries.sum | carries.c | carries.d) != 0; ++i)
+            combine_word<1>(k, i, carries);
         std::memcpy(k.dest + i, k.terms[0] + i, (to - i) * sizeof(uint16_t));
-        return carry;
+        return carries;
     }
     std::size_t end_of_words = std::min(to, (from + limb_words - 1) / limb_words * limb_words);
     for (; i < end_of_words; ++i)
-        carry = combine_word<Terms>(k, i, carry);
+        combine_word<Terms>(k, i, carries);
+    for (; i + round * limb_words <= to; i += round * limb_words)
+        combine_limbs<Terms, round>(k, i, carries);
     for (; i + limb_words <= to; i += limb_words)
-        carry = combine_limb<Terms>(k, i, carry);
+        combine_limbs<Terms, 1>(k, i, carries);
     for (; i < to; ++i)
-        carry = combine_word<Terms>(k, i, carry);
-    return carry;
-}
-
-// Whether a + b carries out of a's top word, b no longer than a: the top words
-// decide unless they sum to all ones.
-bool sum_carries(const Fraction& a, const Fraction& b)
-{
-    for (std::size_t i = a.length; i-- > 0;) {
-        uint32_t sum = uint32_t{a.words[i]} + (i < b.length ? b.words[i] : 0);
-        if (sum != 0xffff)
-            return sum > 0xffff;
-    }
-    return false;
+        combine_word<Terms>(k, i, carries);
+    return carries;
 }
 
 }  // namespace
@@ -459,20 +451,18 @@ void fraction_combine(Fraction& dest, const Fraction& a, const Fraction& b, cons
     }
     // One sweep: all four terms below d's length, then one fewer at each length.
     const Combination k{dest.words, {a.words, b.words, c.words, d.words}};
-    uint64_t carry = combine_span<4>(k, 0, d.length, 2);
-    carry = combine_span<3>(k, d.length, c.length, carry);
-    carry = combine_span<2>(k, c.length, b.length, carry);
-    carry = combine_span<1>(k, b.length, a.length, carry);
-    // What the sweep carries out of a's top word, 0 or 1, is the word above it.
-    assert(carry == 2 || carry == 3);
+    Carries carries = combine_span<4>(k, 0, d.length, Carries{0, 0, 0});
+    carries = combine_span<3>(k, d.length, c.length, carries);
+    carries = combine_span<2>(k, c.length, b.length, carries);
+    carries = combine_span<1>(k, b.length, a.length, carries);
+    assert(carries.c + carries.d <= carries.sum);
+    // A carry out of a + b enters the word above as 1 and lengthens dest, even
+    // if a borrow of the subtractions takes it back.
     dest.length = a.length;
-    // The addition of b alone decides the length: a carry out of a + b enters
-    // the word above as 1 and lengthens dest, even if the subtractions take it back.
-    if (sum_carries(a, b)) {
-        dest.words[dest.length] = static_cast<uint16_t>(carry - 2);
+    if (carries.sum != 0) {
+        dest.words[dest.length] = static_cast<uint16_t>(1 - carries.c - carries.d);
         ++dest.length;
     }
-    assert(dest.length > a.length || carry == 2);
 }
 
 void fraction_copy(Fraction& dest, const Fraction& src)
