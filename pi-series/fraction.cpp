@@ -140,10 +140,42 @@ struct Chain {
     Divisor divisor;
 };
 
+// The quotient of the first chain added to a sum (Sign +1) or subtracted from
+// it (Sign -1) row by row as the rows come, from the top. The carry out of a
+// row belongs in the row above, which is done: that row's new value waits in
+// a register until then, and in the rare case that it overflows too, the carry
+// runs on through memory. What leaves the top row of the limbs, 0 or 1, is
+// kept for the words above them. The rows below `low` are left to a sweep of
+// their own.
+struct Accumulation {
+    uint16_t* words;
+    unsigned limbs;
+    unsigned top_carry;
+    unsigned low;
+};
+
+// Rows with more chains than this keep the processor busy without the sum:
+// the sum of their part of the quotient is cheaper as a sweep of its own.
+constexpr int summed_chains_at_most = 2;
+
+// Carries one (or borrows one) into row `row` of the sum and on up.
+template <int Sign>
+void ripple(Accumulation& sum, std::size_t row)
+{
+    for (; row < sum.limbs; ++row) {
+        uint64_t limb = load_limb(sum.words + limb_words * row);
+        store_limb(sum.words + limb_words * row, Sign > 0 ? limb + 1 : limb - 1);
+        if (limb != (Sign > 0 ? ~uint64_t{0} : 0))
+            return;
+    }
+    ++sum.top_carry;
+}
+
 // Divides limbs from-1 down to `to` of N chains in step: each division is a
 // chain of dependent multiplications, and N of them overlap in the processor.
-template <int N>
-void divide_rows(Chain* const* chains, unsigned from, unsigned to)
+// With a Sign, the first chain's quotient goes into sum as well.
+template <int N, int Sign>
+void divide_rows(Chain* const* chains, unsigned from, unsigned to, Accumulation& sum)
 {
     Divisor d[N];
     uint64_t remainder[N];
@@ -153,18 +185,56 @@ void divide_rows(Chain* const* chains, unsigned from, unsigned to)
         remainder[k] = chains[k]->remainder;
         words[k] = chains[k]->words;
     }
+    // The row above the rows to come, done but for their carry.
+    uint16_t* const sum_words = sum.words;
+    const std::size_t sum_limbs = sum.limbs;
+    uint64_t above = Sign != 0 && from < sum_limbs ? load_limb(sum_words + limb_words * from) : 0;
     for (std::size_t j = from; j-- > to;) {
+        uint64_t first_quotient = 0;
         // Unrolled, so that the remainders and divisors stay in registers.
 #pragma GCC unroll 8
         for (int k = 0; k < N; ++k) {
             uint64_t limb = load_limb(words[k] + limb_words * j);
             uint64_t high = remainder[k] | limb >> (64 - d[k].shift);
-            store_limb(words[k] + limb_words * j, divide_limb(high, limb << d[k].shift, d[k]));
+            uint64_t quotient = divide_limb(high, limb << d[k].shift, d[k]);
+            store_limb(words[k] + limb_words * j, quotient);
             remainder[k] = high;
+            if (k == 0)
+                first_quotient = quotient;
+        }
+        if (Sign != 0) {
+            unsigned char carry = 0;
+            uint64_t limb = load_limb(sum_words + limb_words * j);
+            uint64_t row = Sign > 0 ? add_with_carry(limb, first_quotient, carry)
+                                    : subtract_with_borrow(limb, first_quotient, carry);
+            if (j + 1 < sum_limbs) {
+                above = Sign > 0 ? add_with_carry(above, 0, carry) : subtract_with_borrow(above, 0, carry);
+                store_limb(sum_words + limb_words * (j + 1), above);
+                if (__builtin_expect(carry != 0, 0))
+                    ripple<Sign>(sum, j + 2);
+            } else {
+                sum.top_carry += carry;
+            }
+            above = row;
         }
     }
+    if (Sign != 0 && from > to)
+        store_limb(sum_words + limb_words * to, above);
     for (int k = 0; k < N; ++k)
         chains[k]->remainder = remainder[k];
+}
+
+// The rows from-1 down to `to` of the first `count` chains.
+template <int Sign>
+void divide_rows(Chain* const* chains, int count, unsigned from, unsigned to, Accumulation& sum)
+{
+    switch (count) {
+    case 1: divide_rows<1, Sign>(chains, from, to, sum); break;
+    case 2: divide_rows<2, Sign>(chains, from, to, sum); break;
+    case 3: divide_rows<3, Sign>(chains, from, to, sum); break;
+    case 4: divide_rows<4, Sign>(chains, from, to, sum); break;
+    default: divide_rows<fraction_divisions_at_most, Sign>(chains, from, to, sum); break;
+    }
 }
 
 // Starts the division of words[0, length), with high above them, by a
@@ -182,27 +252,36 @@ Chain start_chain(uint16_t* words, unsigned length, uint32_t high, uint32_t divi
 }
 
 // Runs the chains to the bottom word, the longest first, each joining the
-// others when the rows reach its top limb.
-void run_chains(Chain* chains, int count)
+// others when the rows reach its top limb. Chain `summed` (-1 for none) goes
+// first of the equally long; if it is the longest, its quotient also goes into
+// sum over its whole limbs, added for a positive sign and subtracted for a
+// negative one, and run_chains returns true.
+bool run_chains(Chain* chains, int count, int summed, int sign, Accumulation& sum)
 {
     Chain* order[fraction_divisions_at_most];
     for (int i = 0; i < count; ++i) {
         int k = i;
-        for (; k > 0 && chains[i].limbs > order[k - 1]->limbs; --k)
+        for (; k > 0 && (chains[i].limbs > order[k - 1]->limbs ||
+                         (i == summed && chains[i].limbs == order[k - 1]->limbs));
+             --k)
             order[k] = order[k - 1];
         order[k] = &chains[i];
     }
+    bool sums = summed >= 0 && order[0] == &chains[summed];
     for (int k = 0; k < count; ++k) {
         unsigned from = order[k]->limbs;
         unsigned to = k + 1 < count ? order[k + 1]->limbs : 0;
-        switch (k + 1) {
-        case 1: divide_rows<1>(order, from, to); break;
-        case 2: divide_rows<2>(order, from, to); break;
-        case 3: divide_rows<3>(order, from, to); break;
-        case 4: divide_rows<4>(order, from, to); break;
-        default: divide_rows<fraction_divisions_at_most>(order, from, to); break;
+        if (sums && k < summed_chains_at_most) {
+            if (sign > 0)
+                divide_rows<1>(order, k + 1, from, to, sum);
+            else
+                divide_rows<-1>(order, k + 1, from, to, sum);
+            sum.low = to;
+        } else {
+            divide_rows<0>(order, k + 1, from, to, sum);
         }
     }
+    return sums;
 }
 
 // Multiplies words[from, to) by multiplier with carry coming in below them;
@@ -246,14 +325,21 @@ uint64_t multiply_out(Fraction& total, uint16_t precision_words, uint64_t multip
     return multiply_words(words, end_of_limbs, precision_words, multiplier, carry);
 }
 
+// Puts what is left of a summed quotient into its sum: the carry out of the
+// rows done, the words above them up to the length divided and the rows below
+// them, or, when no rows were done, the whole quotient, as fraction_add or
+// fraction_subtract.
+void join_quotient(const Division& d, const Accumulation& rows, uint16_t divided_length);
+
 }  // namespace
 
 void fraction_divide_all(Division* divisions, int count)
 {
     assert(count >= 1 && count <= fraction_divisions_at_most);
-    static_assert(fraction_divisions_at_most == 5, "run_chains has a case for every count");
+    static_assert(fraction_divisions_at_most == 5, "divide_rows has a case for every count");
     Chain chains[fraction_divisions_at_most];
     uint16_t first_lengths[fraction_divisions_at_most];
+    int summed = -1;
     for (int i = 0; i < count; ++i) {
         const Division& d = divisions[i];
         Fraction& f = *d.f;
@@ -265,8 +351,16 @@ void fraction_divide_all(Division* divisions, int count)
         first_lengths[i] = static_cast<uint16_t>(f.length - shortens);
         uint32_t divisor = d.twice && first_lengths[i] != 0 ? uint32_t{d.divisor} * d.divisor : d.divisor;
         chains[i] = start_chain(f.words, f.length, d.high, divisor);
+        if (d.sum != nullptr) {
+            assert(summed < 0 && !d.twice && f.length <= d.sum->length);
+            summed = i;
+        }
     }
-    run_chains(chains, count);
+    Accumulation accumulation{nullptr, 0, 0, 0};
+    if (summed >= 0)
+        accumulation = Accumulation{divisions[summed].sum->words, chains[summed].limbs, 0, chains[summed].limbs};
+    bool summed_rows = run_chains(chains, count, summed, summed >= 0 && divisions[summed].subtract ? -1 : 1,
+                                  accumulation);
     for (int i = 0; i < count; ++i) {
         Fraction& f = *divisions[i].f;
         divisions[i].remainder = static_cast<uint32_t>(chains[i].remainder >> chains[i].divisor.shift);
@@ -276,9 +370,12 @@ void fraction_divide_all(Division* divisions, int count)
         }
         // Only the top quotient is tested: with a divisor below 65536 a record whose
         // top word is non-zero cannot lose more than that word in one division.
-        f.length = first_lengths[i];
+        uint16_t divided_length = first_lengths[i];
+        f.length = divided_length;
         if (f.words[f.length - 1] == 0)
             --f.length;
+        if (i == summed)
+            join_quotient(divisions[i], summed_rows ? accumulation : Accumulation{nullptr, 0, 0, 0}, divided_length);
     }
 }
 
@@ -295,6 +392,54 @@ uint32_t fraction_divide_twice(Fraction& f, uint16_t divisor)
     fraction_divide_all(&d, 1);
     return d.remainder;
 }
+
+namespace {
+
+// Adds one to word i of dest and carries on up. A word at or above dest's
+// length may hold a stale value: it counts as 0, becomes 1 and lengthens dest.
+void carry_into(Fraction& dest, std::size_t i)
+{
+    for (; i < dest.length; ++i)
+        if (++dest.words[i] != 0)
+            return;
+    dest.words[i] = 1;
+    dest.length = static_cast<uint16_t>(i + 1);
+}
+
+// Takes one from word i of dest and borrows on up.
+void borrow_from(Fraction& dest, std::size_t i)
+{
+    for (; dest.words[i] == 0; ++i)
+        dest.words[i] = 0xffff;
+    --dest.words[i];
+}
+
+void join_quotient(const Division& d, const Accumulation& rows, uint16_t divided_length)
+{
+    Fraction& sum = *d.sum;
+    const Fraction& f = *d.f;
+    if (rows.words == nullptr) {
+        if (f.length != 0)
+            d.subtract ? fraction_subtract(sum, f) : fraction_add(sum, f);
+        return;
+    }
+    const std::size_t base = rows.limbs * limb_words;
+    if (rows.top_carry != 0)
+        d.subtract ? borrow_from(sum, base) : carry_into(sum, base);
+    if (divided_length > base) {
+        // The words above the rows, added from there up as the whole would be.
+        Fraction upper_sum{sum.words + base, static_cast<uint16_t>(sum.length - base)};
+        const Fraction upper{f.words + base, static_cast<uint16_t>(divided_length - base)};
+        d.subtract ? fraction_subtract(upper_sum, upper) : fraction_add(upper_sum, upper);
+        sum.length = static_cast<uint16_t>(base + upper_sum.length);
+    }
+    if (rows.low != 0) {
+        const Fraction lower{f.words, static_cast<uint16_t>(rows.low * limb_words)};
+        d.subtract ? fraction_subtract(sum, lower) : fraction_add(sum, lower);
+    }
+}
+
+}  // namespace
 
 void fraction_add(Fraction& dest, const Fraction& src)
 {
@@ -317,17 +462,8 @@ void fraction_add(Fraction& dest, const Fraction& src)
         to[i] = static_cast<uint16_t>(sum);
         carry = static_cast<unsigned char>(sum >> 16);
     }
-    for (; carry != 0; ++i) {
-        if (i >= dest.length) {
-            // A word above the live ones may hold a stale value: it counts as 0.
-            dest.words[i] = 1;
-            dest.length = static_cast<uint16_t>(i + 1);
-            carry = 0;
-        } else {
-            ++dest.words[i];
-            carry = dest.words[i] == 0;
-        }
-    }
+    if (carry != 0)
+        carry_into(dest, i);
 }
 
 void fraction_subtract(Fraction& dest, const Fraction& src)
@@ -350,10 +486,8 @@ void fraction_subtract(Fraction& dest, const Fraction& src)
         to[i] = static_cast<uint16_t>(difference);
         borrow = static_cast<unsigned char>(difference >> 31);
     }
-    for (; borrow != 0; ++i) {
-        borrow = dest.words[i] == 0;
-        --dest.words[i];
-    }
+    if (borrow != 0)
+        borrow_from(dest, i);
 }
 
 namespace {

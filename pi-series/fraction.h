@@ -31,18 +31,24 @@ uint32_t fraction_divide_twice(Fraction& f, uint16_t divisor);
 
 // A division for fraction_divide_all: f by divisor, once with high above f as
 // fraction_divide does, or twice as fraction_divide_twice does (high then 0).
+// A division once may name a sum, a record of its own: the quotient is then
+// added to it, or subtracted, as fraction_add or fraction_subtract would, unless
+// f comes out empty.
 struct Division {
     Fraction* f;
     uint16_t divisor;
     uint16_t high;
     bool twice;
     uint32_t remainder;  // the result of the division
+    Fraction* sum = nullptr;
+    bool subtract = false;
 };
 
 constexpr int fraction_divisions_at_most = 5;
 
 // Does 1 to fraction_divisions_at_most divisions of distinct records side by
-// side, each with the words, length and remainder that it would have alone.
+// side, each with the words, length and remainder that it would have alone;
+// at most one of them names a sum.
 void fraction_divide_all(Division* divisions, int count);
 
 // Adds src to dest. A carry out of dest's top live word enters the next word

@@ -40,18 +40,6 @@ void draw(ProgressLine& line)
     std::fwrite(line.text, 1, line.size, stderr);
 }
 
-// Adds src to dest, or subtracts it, and returns src's shortfall with the sign
-// that it takes in dest.
-double join(Fraction& dest, const Fraction& src, bool subtracted, double shortfall)
-{
-    if (subtracted) {
-        fraction_subtract(dest, src);
-        return -shortfall;
-    }
-    fraction_add(dest, src);
-    return shortfall;
-}
-
 // Sets dest to term1 + term2 - term3 - term4, of the deeper terms the first
 // `live` only, and returns its shortfall.
 double combine(Fraction& dest, const Fraction& term1, double shortfall1, const DeepTerm* deep, int live)
@@ -109,19 +97,20 @@ double sum_series(Fraction& term1, Fraction& term2, Fraction& term3, Fraction& t
         for (int k = 0; k < live_deep; ++k)
             divisions[count++] = Division{deep[k].term, deep[k].divisor, 0, true, 0};
         if (combined_waits) {
+            // The combined term joins total with the next sign as it is divided.
             odd_divisor += 2;
-            divisions[count++] = Division{&combined, odd_divisor, 0, false, 0};
+            divisions[count++] = Division{&combined, odd_divisor, 0, false, 0, &total, !sign_flag};
         }
         fraction_divide_all(divisions, count);
 
         if (combined_waits) {
-            // The end of the last pass: the combined term joins total, unless it
-            // has run out, and then the series is done.
+            // The end of the last pass, unless the combined term has run out, and
+            // then the series is done.
             bool done = combined.length == 0;
             if (!done) {
                 sign_flag = !sign_flag;
                 double lost = (divisions[count - 1].remainder + combined_shortfall) / odd_divisor;
-                drift += join(total, combined, sign_flag, lost);
+                drift += sign_flag ? -lost : lost;
             }
             draw(line);
             if (done)

@@ -2,6 +2,7 @@
 // random records: every word of the array and every length must agree.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <random>
 #include <vector>
@@ -124,6 +125,66 @@ TEST(FractionOracle, DivisionsSideBySideAgreeWithOneAfterTheOther)
             ASSERT_EQ(fast[k].length, slow[k].length);
             ASSERT_EQ(fast_divisions[k].remainder, slow_divisions[k].remainder);
         }
+    }
+}
+
+// One of the divisions adds its quotient to a sum or subtracts it: mostly the
+// longest, as the series has it, whose rows go into the sum as they come, and
+// sometimes another. Sums of all ones and quotients of zeros make the carries
+// run far; sums of zeros do the same for the borrows.
+TEST(FractionOracle, DivisionsWithASumAgree)
+{
+    Maker maker{std::mt19937(8)};
+    const std::vector<uint16_t> list = divisors();
+    for (int round = 0; round < 3000; ++round) {
+        int count = 1 + static_cast<int>(maker.random() % fraction_divisions_at_most);
+        int summed = static_cast<int>(maker.random() % count);
+        bool longest = maker.random() % 4 != 0;
+        bool subtract = maker.random() % 2 == 0;
+        std::vector<uint16_t> lengths(count);
+        for (uint16_t& length : lengths)
+            length = static_cast<uint16_t>(1 + maker.random() % 200);
+        if (longest)
+            lengths[summed] = static_cast<uint16_t>(*std::max_element(lengths.begin(), lengths.end()) +
+                                                    maker.random() % 3);
+        std::vector<Words> fast_words, slow_words;
+        for (int k = 0; k < count; ++k)
+            fast_words.push_back(maker.make(lengths[k] + 2, lengths[k], maker.pattern()));
+        // The sum: at least as long as its division, and for a subtraction above
+        // the quotient, with a top word of all ones over a smaller one.
+        uint16_t sum_length = static_cast<uint16_t>(lengths[summed] + maker.random() % 3);
+        Words fast_sum = maker.make(sum_length + 4, sum_length, maker.pattern());
+        if (subtract) {
+            fast_sum[sum_length - 1] = 65535;
+            uint16_t& top = fast_words[summed][lengths[summed] - 1];
+            top = static_cast<uint16_t>(std::min<int>(top, 65534));
+        }
+        slow_words = fast_words;
+        Words slow_sum = fast_sum;
+        std::vector<Fraction> fast(count), slow(count);
+        std::vector<Division> fast_divisions(count), slow_divisions(count);
+        Fraction fast_total{fast_sum.data(), sum_length}, slow_total{slow_sum.data(), sum_length};
+        for (int k = 0; k < count; ++k) {
+            fast[k] = Fraction{fast_words[k].data(), lengths[k]};
+            slow[k] = Fraction{slow_words[k].data(), lengths[k]};
+            uint16_t divisor = list[maker.random() % list.size()];
+            bool twice = k != summed && maker.random() % 2 == 0;
+            uint16_t high = twice || (k == summed && subtract) ? 0 : static_cast<uint16_t>(maker.random() % divisor);
+            fast_divisions[k] = Division{&fast[k], divisor, high, twice, 0};
+            slow_divisions[k] = Division{&slow[k], divisor, high, twice, 0};
+        }
+        fast_divisions[summed].sum = &fast_total;
+        slow_divisions[summed].sum = &slow_total;
+        fast_divisions[summed].subtract = slow_divisions[summed].subtract = subtract;
+        fraction_divide_all(fast_divisions.data(), count);
+        reference::fraction_divide_all(slow_divisions.data(), count);
+        for (int k = 0; k < count; ++k) {
+            ASSERT_EQ(fast_words[k], slow_words[k]) << "round " << round << ", division " << k;
+            ASSERT_EQ(fast[k].length, slow[k].length);
+            ASSERT_EQ(fast_divisions[k].remainder, slow_divisions[k].remainder);
+        }
+        ASSERT_EQ(fast_sum, slow_sum) << "round " << round;
+        ASSERT_EQ(fast_total.length, slow_total.length) << "round " << round;
     }
 }
 

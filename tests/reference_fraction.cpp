@@ -90,6 +90,12 @@ void fraction_divide_all(Division* divisions, int count)
     for (int i = 0; i < count; ++i) {
         Division& d = divisions[i];
         d.remainder = d.twice ? reference::fraction_divide_twice(*d.f, d.divisor) : reference::fraction_divide(*d.f, d.divisor, d.high);
+        if (d.sum != nullptr && d.f->length != 0) {
+            if (d.subtract)
+                reference::fraction_subtract(*d.sum, *d.f);
+            else
+                reference::fraction_add(*d.sum, *d.f);
+        }
     }
 }
 

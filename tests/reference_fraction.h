@@ -1,7 +1,8 @@
 // The fraction operations done the straightforward way, one 16-bit word at a
 // time with one hardware division per word: the oracle that the program's
 // fast operations are tested and measured against. Same contracts as fraction.h;
-// fraction_divide_all does its divisions one after the other, fraction_combine
+// fraction_divide_all does its divisions one after the other (and adds a
+// quotient to its sum after its division), fraction_combine
 // its steps, and next_four_digit_groups takes four single groups.
 #ifndef TESTS_REFERENCE_FRACTION_H
 #define TESTS_REFERENCE_FRACTION_H
