@@ -95,6 +95,31 @@ void divide_five(benchmark::State& state)
 BENCHMARK(divide_five<fraction_divide_all>)->Name("divide_all_5/fast");
 BENCHMARK(divide_five<reference::fraction_divide_all>)->Name("divide_all_5/straightforward");
 
+// The two divisions of a late pass of the series: the first term, and the
+// combined term, whose quotient goes into total.
+template <void (*divide_all)(Division*, int)>
+void divide_two_into_total(benchmark::State& state)
+{
+    std::vector<std::vector<uint16_t>> sources = {random_words(15), random_words(16)}, w = sources;
+    std::vector<uint16_t> total_words = random_words(17);
+    Fraction total{total_words.data(), words};
+    bool subtract = false;
+    for (auto _ : state) {
+        Fraction f[2] = {{w[0].data(), words}, {w[1].data(), words}};
+        Division d[2] = {{&f[0], 784, 0, false, 0}, {&f[1], 30001, 0, false, 0, &total, subtract}};
+        divide_all(d, 2);
+        benchmark::ClobberMemory();
+        state.PauseTiming();
+        w = sources;
+        // Adding and subtracting in turn keeps total in range.
+        subtract = !subtract;
+        state.ResumeTiming();
+    }
+    report(state, 2.0 * words);
+}
+BENCHMARK(divide_two_into_total<fraction_divide_all>)->Name("divide_all_2_into_total/fast");
+BENCHMARK(divide_two_into_total<reference::fraction_divide_all>)->Name("divide_all_2_into_total/straightforward");
+
 // Adding and then subtracting the same record leaves dest as it was.
 template <void (*add)(Fraction&, const Fraction&), void (*subtract)(Fraction&, const Fraction&)>
 void add_and_subtract(benchmark::State& state)
