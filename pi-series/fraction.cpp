@@ -5,6 +5,9 @@
 // division by an invariant divisor then costs two multiplications per limb in
 // place of a hardware division per word (Moller and Granlund, "Improved
 // division by invariant integers", 2011), and an addition one add-with-carry.
+// Independent divisions run side by side; a + b - c - d is one sweep; and a
+// quotient can go into a sum while it is found, where the divisions alone
+// would leave the processor idle.
 #include "fraction.h"
 
 #include <algorithm>
@@ -173,7 +176,7 @@ void ripple(Accumulation& sum, std::size_t row)
 
 // Divides limbs from-1 down to `to` of N chains in step: each division is a
 // chain of dependent multiplications, and N of them overlap in the processor.
-// With a Sign, the first chain's quotient goes into sum as well.
+// With a Sign of 1 or -1, the first chain's quotient goes into sum as well.
 template <int N, int Sign>
 void divide_rows(Chain* const* chains, unsigned from, unsigned to, Accumulation& sum)
 {
