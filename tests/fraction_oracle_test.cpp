@@ -94,6 +94,21 @@ TEST(FractionOracle, DivideTwiceAgrees)
     }
 }
 
+// Does the divisions side by side and one after the other, on copies of the
+// same records, and compares every word, length and remainder.
+void divide_on_both(std::vector<Division>& fast, std::vector<Division>& slow, const std::vector<Words>& fast_words,
+                    const std::vector<Words>& slow_words, int round)
+{
+    int count = static_cast<int>(fast.size());
+    fraction_divide_all(fast.data(), count);
+    reference::fraction_divide_all(slow.data(), count);
+    for (int k = 0; k < count; ++k) {
+        ASSERT_EQ(fast_words[k], slow_words[k]) << "round " << round << ", division " << k;
+        ASSERT_EQ(fast[k].f->length, slow[k].f->length);
+        ASSERT_EQ(fast[k].remainder, slow[k].remainder);
+    }
+}
+
 TEST(FractionOracle, DivisionsSideBySideAgreeWithOneAfterTheOther)
 {
     Maker maker{std::mt19937(3)};
@@ -118,13 +133,7 @@ TEST(FractionOracle, DivisionsSideBySideAgreeWithOneAfterTheOther)
             fast_divisions[k] = Division{&fast[k], divisor, high, twice, 0};
             slow_divisions[k] = Division{&slow[k], divisor, high, twice, 0};
         }
-        fraction_divide_all(fast_divisions.data(), count);
-        reference::fraction_divide_all(slow_divisions.data(), count);
-        for (int k = 0; k < count; ++k) {
-            ASSERT_EQ(fast_words[k], slow_words[k]) << "round " << round << ", division " << k;
-            ASSERT_EQ(fast[k].length, slow[k].length);
-            ASSERT_EQ(fast_divisions[k].remainder, slow_divisions[k].remainder);
-        }
+        divide_on_both(fast_divisions, slow_divisions, fast_words, slow_words, round);
     }
 }
 
@@ -176,13 +185,7 @@ TEST(FractionOracle, DivisionsWithASumAgree)
         fast_divisions[summed].sum = &fast_total;
         slow_divisions[summed].sum = &slow_total;
         fast_divisions[summed].subtract = slow_divisions[summed].subtract = subtract;
-        fraction_divide_all(fast_divisions.data(), count);
-        reference::fraction_divide_all(slow_divisions.data(), count);
-        for (int k = 0; k < count; ++k) {
-            ASSERT_EQ(fast_words[k], slow_words[k]) << "round " << round << ", division " << k;
-            ASSERT_EQ(fast[k].length, slow[k].length);
-            ASSERT_EQ(fast_divisions[k].remainder, slow_divisions[k].remainder);
-        }
+        divide_on_both(fast_divisions, slow_divisions, fast_words, slow_words, round);
         ASSERT_EQ(fast_sum, slow_sum) << "round " << round;
         ASSERT_EQ(fast_total.length, slow_total.length) << "round " << round;
     }
@@ -274,49 +277,44 @@ TEST(FractionOracle, CombineAgrees)
     }
 }
 
-TEST(FractionOracle, NextDigitGroupAgrees)
+// A total part way through its digits: random words of `size`, zero below `start`.
+Words partly_taken(Maker& maker, uint16_t size, uint16_t start)
 {
-    Maker maker{std::mt19937(5)};
-    for (uint16_t size = 1; size <= 70; ++size) {
-        for (uint16_t start = 0; start < size; start += 1 + size / 8) {
-            Words words = maker.make(size, size, maker.pattern());
-            for (uint16_t i = 0; i < start; ++i)
-                words[i] = 0;
-            Words expected = words;
-            Fraction fast{words.data(), start};
-            Fraction slow{expected.data(), start};
-            while (fast.length < size) {
-                ASSERT_EQ(next_digit_group(fast, size), reference::next_digit_group(slow, size));
-                ASSERT_EQ(words, expected) << size << " words from " << start;
-                ASSERT_EQ(fast.length, slow.length);
-            }
-        }
-    }
+    Words words = maker.make(size, size, maker.pattern());
+    for (uint16_t i = 0; i < start; ++i)
+        words[i] = 0;
+    return words;
 }
 
-// Four groups in one sweep: the same words and groups as four single ones. The
-// start index may lag behind theirs, but the words below it must be zero.
-TEST(FractionOracle, FourDigitGroupsAgree)
+// One group at a time, and four in one sweep: the same words and groups as
+// the straightforward single groups. The four-group sweep's start index may
+// lag behind theirs, but the words below it must be zero.
+TEST(FractionOracle, DigitGroupsAgree)
 {
-    Maker maker{std::mt19937(6)};
-    for (uint16_t size = 1; size <= 70; ++size) {
-        for (uint16_t start = 0; start < size; start += 1 + size / 8) {
-            Words words = maker.make(size, size, maker.pattern());
-            for (uint16_t i = 0; i < start; ++i)
-                words[i] = 0;
-            Words expected = words;
-            Fraction fast{words.data(), start};
-            Fraction slow{expected.data(), start};
-            while (fast.length < size) {
-                uint64_t groups = 0;
-                // Once every word is zero, the groups are too.
-                for (int k = 0; k < 4; ++k)
-                    groups = groups * 10000 + (slow.length < size ? reference::next_digit_group(slow, size) : 0);
-                ASSERT_EQ(next_four_digit_groups(fast, size), groups);
-                ASSERT_EQ(words, expected) << size << " words from " << start;
-                ASSERT_LE(fast.length, slow.length);
-                for (uint16_t i = 0; i < fast.length; ++i)
-                    ASSERT_EQ(words[i], 0) << "below the start index";
+    Maker maker{std::mt19937(5)};
+    for (bool four : {false, true}) {
+        for (uint16_t size = 1; size <= 70; ++size) {
+            for (uint16_t start = 0; start < size; start += 1 + size / 8) {
+                Words words = partly_taken(maker, size, start);
+                Words expected = words;
+                Fraction fast{words.data(), start};
+                Fraction slow{expected.data(), start};
+                while (fast.length < size) {
+                    if (!four) {
+                        ASSERT_EQ(next_digit_group(fast, size), reference::next_digit_group(slow, size));
+                        ASSERT_EQ(fast.length, slow.length);
+                    } else {
+                        uint64_t groups = 0;
+                        // Once every word is zero, the groups are too.
+                        for (int k = 0; k < 4; ++k)
+                            groups = groups * 10000 + (slow.length < size ? reference::next_digit_group(slow, size) : 0);
+                        ASSERT_EQ(next_four_digit_groups(fast, size), groups);
+                        ASSERT_LE(fast.length, slow.length);
+                        for (uint16_t i = 0; i < fast.length; ++i)
+                            ASSERT_EQ(words[i], 0) << "below the start index";
+                    }
+                    ASSERT_EQ(words, expected) << size << " words from " << start << (four ? ", four groups" : "");
+                }
             }
         }
     }
