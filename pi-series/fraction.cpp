@@ -76,6 +76,13 @@ inline uint64_t subtract_with_borrow(uint64_t a, uint64_t b, unsigned char& borr
 #endif
 }
 
+// Adds (Sign 1) or subtracts (Sign -1) b and the carry or borrow.
+template <int Sign>
+inline uint64_t add_or_subtract_limbs(uint64_t a, uint64_t b, unsigned char& carry)
+{
+    return Sign > 0 ? add_with_carry(a, b, carry) : subtract_with_borrow(a, b, carry);
+}
+
 // The limbs that the additions and subtractions take per round of their loops.
 constexpr unsigned round_limbs = 8;
 
@@ -208,10 +215,9 @@ void divide_rows(Chain* const* chains, unsigned from, unsigned to, Accumulation&
         if (Sign != 0) {
             unsigned char carry = 0;
             uint64_t limb = load_limb(sum_words + limb_words * j);
-            uint64_t row = Sign > 0 ? add_with_carry(limb, first_quotient, carry)
-                                    : subtract_with_borrow(limb, first_quotient, carry);
+            uint64_t row = add_or_subtract_limbs<Sign>(limb, first_quotient, carry);
             if (j + 1 < sum_limbs) {
-                above = Sign > 0 ? add_with_carry(above, 0, carry) : subtract_with_borrow(above, 0, carry);
+                above = add_or_subtract_limbs<Sign>(above, 0, carry);
                 store_limb(sum_words + limb_words * (j + 1), above);
                 if (__builtin_expect(carry != 0, 0))
                     ripple<Sign>(sum, j + 2);
@@ -258,8 +264,8 @@ Chain start_chain(uint16_t* words, unsigned length, uint32_t high, uint32_t divi
 // others when the rows reach its top limb. Chain `summed` (-1 for none) goes
 // first of the equally long; if it is the longest, its quotient also goes into
 // sum over its whole limbs, added for a positive sign and subtracted for a
-// negative one, and run_chains returns true.
-bool run_chains(Chain* chains, int count, int summed, int sign, Accumulation& sum)
+// negative one; otherwise sum is left with no words.
+void run_chains(Chain* chains, int count, int summed, int sign, Accumulation& sum)
 {
     Chain* order[fraction_divisions_at_most];
     for (int i = 0; i < count; ++i) {
@@ -271,6 +277,8 @@ bool run_chains(Chain* chains, int count, int summed, int sign, Accumulation& su
         order[k] = &chains[i];
     }
     bool sums = summed >= 0 && order[0] == &chains[summed];
+    if (!sums)
+        sum.words = nullptr;
     for (int k = 0; k < count; ++k) {
         unsigned from = order[k]->limbs;
         unsigned to = k + 1 < count ? order[k + 1]->limbs : 0;
@@ -284,7 +292,6 @@ bool run_chains(Chain* chains, int count, int summed, int sign, Accumulation& su
             divide_rows<0>(order, k + 1, from, to, sum);
         }
     }
-    return sums;
 }
 
 // Multiplies words[from, to) by multiplier with carry coming in below them;
@@ -328,11 +335,53 @@ uint64_t multiply_out(Fraction& total, uint16_t precision_words, uint64_t multip
     return multiply_words(words, end_of_limbs, precision_words, multiplier, carry);
 }
 
+// Adds one to word i of dest and carries on up. A word at or above dest's
+// length may hold a stale value: it counts as 0, becomes 1 and lengthens dest.
+void carry_into(Fraction& dest, std::size_t i)
+{
+    for (; i < dest.length; ++i)
+        if (++dest.words[i] != 0)
+            return;
+    dest.words[i] = 1;
+    dest.length = static_cast<uint16_t>(i + 1);
+}
+
+// Takes one from word i of dest and borrows on up.
+void borrow_from(Fraction& dest, std::size_t i)
+{
+    for (; dest.words[i] == 0; ++i)
+        dest.words[i] = 0xffff;
+    --dest.words[i];
+}
+
 // Puts what is left of a summed quotient into its sum: the carry out of the
 // rows done, the words above them up to the length divided and the rows below
 // them, or, when no rows were done, the whole quotient, as fraction_add or
 // fraction_subtract.
-void join_quotient(const Division& d, const Accumulation& rows, uint16_t divided_length);
+void join_quotient(const Division& d, const Accumulation& rows, uint16_t divided_length)
+{
+    Fraction& sum = *d.sum;
+    const Fraction& f = *d.f;
+    if (rows.words == nullptr) {
+        if (f.length != 0)
+            d.subtract ? fraction_subtract(sum, f) : fraction_add(sum, f);
+        return;
+    }
+    const std::size_t base = rows.limbs * limb_words;
+    if (rows.top_carry != 0)
+        d.subtract ? borrow_from(sum, base) : carry_into(sum, base);
+    if (divided_length > base) {
+        // The words above the rows, added from there up as the whole would be.
+        Fraction upper_sum{sum.words + base, static_cast<uint16_t>(sum.length - base)};
+        const Fraction upper{f.words + base, static_cast<uint16_t>(divided_length - base)};
+        d.subtract ? fraction_subtract(upper_sum, upper) : fraction_add(upper_sum, upper);
+        sum.length = static_cast<uint16_t>(base + upper_sum.length);
+    }
+    if (rows.low != 0) {
+        const Fraction lower{f.words, static_cast<uint16_t>(rows.low * limb_words)};
+        d.subtract ? fraction_subtract(sum, lower) : fraction_add(sum, lower);
+    }
+}
 
 }  // namespace
 
@@ -362,8 +411,7 @@ void fraction_divide_all(Division* divisions, int count)
     Accumulation accumulation{nullptr, 0, 0, 0};
     if (summed >= 0)
         accumulation = Accumulation{divisions[summed].sum->words, chains[summed].limbs, 0, chains[summed].limbs};
-    bool summed_rows = run_chains(chains, count, summed, summed >= 0 && divisions[summed].subtract ? -1 : 1,
-                                  accumulation);
+    run_chains(chains, count, summed, summed >= 0 && divisions[summed].subtract ? -1 : 1, accumulation);
     for (int i = 0; i < count; ++i) {
         Fraction& f = *divisions[i].f;
         divisions[i].remainder = static_cast<uint32_t>(chains[i].remainder >> chains[i].divisor.shift);
@@ -378,7 +426,7 @@ void fraction_divide_all(Division* divisions, int count)
         if (f.words[f.length - 1] == 0)
             --f.length;
         if (i == summed)
-            join_quotient(divisions[i], summed_rows ? accumulation : Accumulation{nullptr, 0, 0, 0}, divided_length);
+            join_quotient(divisions[i], accumulation, divided_length);
     }
 }
 
@@ -398,53 +446,10 @@ uint32_t fraction_divide_twice(Fraction& f, uint16_t divisor)
 
 namespace {
 
-// Adds one to word i of dest and carries on up. A word at or above dest's
-// length may hold a stale value: it counts as 0, becomes 1 and lengthens dest.
-void carry_into(Fraction& dest, std::size_t i)
-{
-    for (; i < dest.length; ++i)
-        if (++dest.words[i] != 0)
-            return;
-    dest.words[i] = 1;
-    dest.length = static_cast<uint16_t>(i + 1);
-}
-
-// Takes one from word i of dest and borrows on up.
-void borrow_from(Fraction& dest, std::size_t i)
-{
-    for (; dest.words[i] == 0; ++i)
-        dest.words[i] = 0xffff;
-    --dest.words[i];
-}
-
-void join_quotient(const Division& d, const Accumulation& rows, uint16_t divided_length)
-{
-    Fraction& sum = *d.sum;
-    const Fraction& f = *d.f;
-    if (rows.words == nullptr) {
-        if (f.length != 0)
-            d.subtract ? fraction_subtract(sum, f) : fraction_add(sum, f);
-        return;
-    }
-    const std::size_t base = rows.limbs * limb_words;
-    if (rows.top_carry != 0)
-        d.subtract ? borrow_from(sum, base) : carry_into(sum, base);
-    if (divided_length > base) {
-        // The words above the rows, added from there up as the whole would be.
-        Fraction upper_sum{sum.words + base, static_cast<uint16_t>(sum.length - base)};
-        const Fraction upper{f.words + base, static_cast<uint16_t>(divided_length - base)};
-        d.subtract ? fraction_subtract(upper_sum, upper) : fraction_add(upper_sum, upper);
-        sum.length = static_cast<uint16_t>(base + upper_sum.length);
-    }
-    if (rows.low != 0) {
-        const Fraction lower{f.words, static_cast<uint16_t>(rows.low * limb_words)};
-        d.subtract ? fraction_subtract(sum, lower) : fraction_add(sum, lower);
-    }
-}
-
-}  // namespace
-
-void fraction_add(Fraction& dest, const Fraction& src)
+// Adds src to dest (Sign 1) or subtracts it (Sign -1): limbs by rounds, so
+// that the carry stays in the processor's flag, then single limbs, then words.
+template <int Sign>
+void add_or_subtract(Fraction& dest, const Fraction& src)
 {
     assert(src.length >= 1 && src.length <= dest.length);
     // The lengths are read once: a store to the words could be one to them.
@@ -456,41 +461,29 @@ void fraction_add(Fraction& dest, const Fraction& src)
     for (; i + round_limbs * limb_words <= length; i += round_limbs * limb_words) {
 #pragma GCC unroll 8
         for (std::size_t j = i; j < i + round_limbs * limb_words; j += limb_words)
-            store_limb(to + j, add_with_carry(load_limb(to + j), load_limb(from + j), carry));
+            store_limb(to + j, add_or_subtract_limbs<Sign>(load_limb(to + j), load_limb(from + j), carry));
     }
     for (; i + limb_words <= length; i += limb_words)
-        store_limb(to + i, add_with_carry(load_limb(to + i), load_limb(from + i), carry));
+        store_limb(to + i, add_or_subtract_limbs<Sign>(load_limb(to + i), load_limb(from + i), carry));
     for (; i < length; ++i) {
-        uint32_t sum = uint32_t{to[i]} + from[i] + carry;
-        to[i] = static_cast<uint16_t>(sum);
-        carry = static_cast<unsigned char>(sum >> 16);
+        uint32_t word = Sign > 0 ? uint32_t{to[i]} + from[i] + carry : uint32_t{to[i]} - from[i] - carry;
+        to[i] = static_cast<uint16_t>(word);
+        carry = static_cast<unsigned char>(Sign > 0 ? word >> 16 : word >> 31);
     }
     if (carry != 0)
-        carry_into(dest, i);
+        Sign > 0 ? carry_into(dest, i) : borrow_from(dest, i);
+}
+
+}  // namespace
+
+void fraction_add(Fraction& dest, const Fraction& src)
+{
+    add_or_subtract<1>(dest, src);
 }
 
 void fraction_subtract(Fraction& dest, const Fraction& src)
 {
-    assert(src.length >= 1 && src.length <= dest.length);
-    const std::size_t length = src.length;
-    uint16_t* const to = dest.words;
-    const uint16_t* const from = src.words;
-    std::size_t i = 0;
-    unsigned char borrow = 0;
-    for (; i + round_limbs * limb_words <= length; i += round_limbs * limb_words) {
-#pragma GCC unroll 8
-        for (std::size_t j = i; j < i + round_limbs * limb_words; j += limb_words)
-            store_limb(to + j, subtract_with_borrow(load_limb(to + j), load_limb(from + j), borrow));
-    }
-    for (; i + limb_words <= length; i += limb_words)
-        store_limb(to + i, subtract_with_borrow(load_limb(to + i), load_limb(from + i), borrow));
-    for (; i < length; ++i) {
-        uint32_t difference = uint32_t{to[i]} - from[i] - borrow;
-        to[i] = static_cast<uint16_t>(difference);
-        borrow = static_cast<unsigned char>(difference >> 31);
-    }
-    if (borrow != 0)
-        borrow_from(dest, i);
+    add_or_subtract<-1>(dest, src);
 }
 
 namespace {
