@@ -8,19 +8,19 @@
 #include <vector>
 
 #include "fraction.h"
+#include "random_words.h"
 #include "reference_fraction.h"
 
 namespace {
 
 constexpr uint16_t words = 19691;
 
-std::vector<uint16_t> random_words(unsigned seed)
+// A full record of random words, a quarter below 1 so that sums stay below it.
+std::vector<uint16_t> record_words(unsigned seed)
 {
     std::mt19937 random(seed);
-    std::vector<uint16_t> w(words);
-    for (uint16_t& x : w)
-        x = static_cast<uint16_t>(random());
-    w.back() = 0x4000;  // sums stay below 1
+    std::vector<uint16_t> w = random_words(random, words, words, Pattern::random);
+    w.back() = 0x4000;
     return w;
 }
 
@@ -36,7 +36,7 @@ void report(benchmark::State& state, double words_per_operation)
 template <uint32_t (*divide)(Fraction&, uint16_t, uint16_t)>
 void divide_by_784(benchmark::State& state)
 {
-    std::vector<uint16_t> source = random_words(1), w = source;
+    std::vector<uint16_t> source = record_words(1), w = source;
     for (auto _ : state) {
         Fraction f{w.data(), words};
         benchmark::DoNotOptimize(divide(f, 784, 3));
@@ -53,7 +53,7 @@ BENCHMARK(divide_by_784<reference::fraction_divide>)->Name("divide/straightforwa
 template <uint32_t (*divide_twice)(Fraction&, uint16_t)>
 void divide_twice_by_443(benchmark::State& state)
 {
-    std::vector<uint16_t> source = random_words(2), w = source;
+    std::vector<uint16_t> source = record_words(2), w = source;
     for (auto _ : state) {
         Fraction f{w.data(), words};
         benchmark::DoNotOptimize(divide_twice(f, 443));
@@ -68,23 +68,21 @@ BENCHMARK(divide_twice_by_443<fraction_divide_twice>)->Name("divide_twice/fast")
 BENCHMARK(divide_twice_by_443<reference::fraction_divide_twice>)->Name("divide_twice/straightforward");
 
 // The five divisions of a pass of the series, side by side.
-template <void (*divide_all)(Division*, int)>
+template <void (*divide_all)(uint32_t*, const Division*, int)>
 void divide_five(benchmark::State& state)
 {
     std::vector<std::vector<uint16_t>> sources, w;
     for (unsigned k = 0; k < 5; ++k)
-        sources.push_back(random_words(10 + k));
+        sources.push_back(record_words(10 + k));
     w = sources;
     for (auto _ : state) {
         Fraction f[5];
         for (int k = 0; k < 5; ++k)
             f[k] = Fraction{w[k].data(), words};
-        Division d[5] = {{&f[0], 784, 0, false, 0},
-                         {&f[1], 443, 0, true, 0},
-                         {&f[2], 1393, 0, true, 0},
-                         {&f[3], 11018, 0, true, 0},
-                         {&f[4], 30001, 0, false, 0}};
-        divide_all(d, 5);
+        const Division d[5] = {division_once(f[0], 784, 0), division_twice(f[1], 443), division_twice(f[2], 1393),
+                               division_twice(f[3], 11018), division_once(f[4], 30001, 0)};
+        uint32_t remainders[5];
+        divide_all(remainders, d, 5);
         benchmark::ClobberMemory();
         state.PauseTiming();
         w = sources;
@@ -97,17 +95,18 @@ BENCHMARK(divide_five<reference::fraction_divide_all>)->Name("divide_all_5/strai
 
 // The two divisions of a late pass of the series: the first term, and the
 // combined term, whose quotient goes into total.
-template <void (*divide_all)(Division*, int)>
+template <void (*divide_all)(uint32_t*, const Division*, int)>
 void divide_two_into_total(benchmark::State& state)
 {
-    std::vector<std::vector<uint16_t>> sources = {random_words(15), random_words(16)}, w = sources;
-    std::vector<uint16_t> total_words = random_words(17);
+    std::vector<std::vector<uint16_t>> sources = {record_words(15), record_words(16)}, w = sources;
+    std::vector<uint16_t> total_words = record_words(17);
     Fraction total{total_words.data(), words};
     bool subtract = false;
     for (auto _ : state) {
         Fraction f[2] = {{w[0].data(), words}, {w[1].data(), words}};
-        Division d[2] = {{&f[0], 784, 0, false, 0}, {&f[1], 30001, 0, false, 0, &total, subtract}};
-        divide_all(d, 2);
+        const Division d[2] = {division_once(f[0], 784, 0), division_into_sum(f[1], 30001, total, subtract)};
+        uint32_t remainders[2];
+        divide_all(remainders, d, 2);
         benchmark::ClobberMemory();
         state.PauseTiming();
         w = sources;
@@ -124,7 +123,7 @@ BENCHMARK(divide_two_into_total<reference::fraction_divide_all>)->Name("divide_a
 template <void (*add)(Fraction&, const Fraction&), void (*subtract)(Fraction&, const Fraction&)>
 void add_and_subtract(benchmark::State& state)
 {
-    std::vector<uint16_t> a = random_words(3), b = random_words(4);
+    std::vector<uint16_t> a = record_words(3), b = record_words(4);
     Fraction dest{a.data(), words};
     const Fraction src{b.data(), words};
     for (auto _ : state) {
@@ -143,7 +142,7 @@ BENCHMARK(add_and_subtract<reference::fraction_add, reference::fraction_subtract
 template <void (*combine)(Fraction&, const Fraction&, const Fraction&, const Fraction&, const Fraction&)>
 void combine_four(benchmark::State& state)
 {
-    std::vector<uint16_t> a = random_words(7), b = random_words(8), c = random_words(9), d = random_words(10);
+    std::vector<uint16_t> a = record_words(7), b = record_words(8), c = record_words(9), d = record_words(10);
     std::vector<uint16_t> out(words + 1);
     b[words - 2] = 0;
     c[words - 3] = 1;
@@ -162,7 +161,7 @@ BENCHMARK(combine_four<reference::fraction_combine>)->Name("combine/straightforw
 template <void (*copy)(Fraction&, const Fraction&)>
 void copy_record(benchmark::State& state)
 {
-    std::vector<uint16_t> a(words), b = random_words(5);
+    std::vector<uint16_t> a(words), b = record_words(5);
     Fraction dest{a.data(), 0};
     const Fraction src{b.data(), words};
     for (auto _ : state) {
@@ -176,17 +175,17 @@ BENCHMARK(copy_record<reference::fraction_copy>)->Name("copy/straightforward");
 
 // Digit groups from the bottom word up, as the decimal output takes them: one
 // group or four per sweep, so ns_per_word counts a sweep.
-template <typename Groups, Groups (*next_groups)(Fraction&, uint16_t)>
+template <typename Groups, Groups (*next_groups)(DigitWords&)>
 void digit_groups(benchmark::State& state)
 {
-    std::vector<uint16_t> source = random_words(6), w = source;
-    Fraction total{w.data(), 0};
+    std::vector<uint16_t> source = record_words(6), w = source;
+    DigitWords total{w.data(), 0, words};
     for (auto _ : state) {
-        benchmark::DoNotOptimize(next_groups(total, words));
-        if (total.length > words / 2) {
+        benchmark::DoNotOptimize(next_groups(total));
+        if (total.start > words / 2) {
             state.PauseTiming();
             w = source;
-            total.length = 0;
+            total.start = 0;
             state.ResumeTiming();
         }
     }

@@ -35,18 +35,19 @@ std::size_t decimals_text_size(int32_t decimals)
 
 double take_decimals(char* text, Fraction& total, uint16_t precision_words, int32_t decimals)
 {
-    total.length = 0;
+    // The start index begins at the bottom word and rises as low words turn zero.
+    DigitWords digits{total.words, 0, precision_words};
     int32_t groups = groups_for(decimals);
     int32_t g = 0;
     // Four groups per sweep over the words, then the last ones one by one.
     for (; groups - g >= 4; g += 4) {
         char four[24];
-        std::snprintf(four, sizeof four, "%016" PRIu64, next_four_digit_groups(total, precision_words));
+        std::snprintf(four, sizeof four, "%016" PRIu64, next_four_digit_groups(digits));
         std::memcpy(text + 4 * g, four, 16);
     }
     for (; g < groups; ++g) {
         char group[8];
-        std::snprintf(group, sizeof group, "%04d", next_digit_group(total, precision_words));
+        std::snprintf(group, sizeof group, "%04d", next_digit_group(digits));
         std::memcpy(text + 4 * g, group, 4);
     }
     text[4 * groups] = '\0';

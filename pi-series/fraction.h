@@ -9,6 +9,8 @@
 // The operations are written in the style of a low-level bignum layer: the
 // record written comes first, nothing is allocated, nothing can fail, and the
 // preconditions are the caller's duty (checked by assertions in debug builds).
+// Each contract says what the operation computes, then what it requires and
+// returns.
 #ifndef PI_SERIES_FRACTION_H
 #define PI_SERIES_FRACTION_H
 
@@ -29,58 +31,77 @@ uint32_t fraction_divide(Fraction& f, uint16_t divisor, uint16_t high);
 // Requires length >= 1. Returns the remainder of the pair: N mod divisor^2.
 uint32_t fraction_divide_twice(Fraction& f, uint16_t divisor);
 
-// A division for fraction_divide_all: f by divisor, once with high above f as
-// fraction_divide does, or twice as fraction_divide_twice does (high then 0).
-// A division once may name a sum, a record of its own: the quotient is then
-// added to it, or subtracted, as fraction_add or fraction_subtract would, unless
-// f comes out empty.
+// One division of fraction_divide_all, made by the makers below.
 struct Division {
-    Fraction* f;
+    Fraction* f;       // the record divided
     uint16_t divisor;
-    uint16_t high;
-    bool twice;
-    uint32_t remainder;  // the result of the division
-    Fraction* sum = nullptr;
-    bool subtract = false;
+    uint16_t high;     // the integer part above f (a division once only)
+    bool twice;        // by divisor twice, as fraction_divide_twice does
+    Fraction* sum;     // a record that the quotient joins, or nullptr
+    bool subtract;     // the quotient is taken from sum instead of added to it
 };
+
+// f by divisor once, with high above it, as fraction_divide does.
+inline Division division_once(Fraction& f, uint16_t divisor, uint16_t high)
+{
+    return Division{&f, divisor, high, false, nullptr, false};
+}
+
+// f by divisor twice, as fraction_divide_twice does.
+inline Division division_twice(Fraction& f, uint16_t divisor)
+{
+    return Division{&f, divisor, 0, true, nullptr, false};
+}
+
+// f by divisor once; then the quotient, unless it is empty, goes into sum as
+// fraction_add (or, with subtract, fraction_subtract) would put it.
+inline Division division_into_sum(Fraction& f, uint16_t divisor, Fraction& sum, bool subtract)
+{
+    return Division{&f, divisor, 0, false, &sum, subtract};
+}
 
 constexpr int fraction_divisions_at_most = 5;
 
-// Does 1 to fraction_divisions_at_most divisions of distinct records side by
-// side, each with the words, length and remainder that it would have alone;
-// at most one of them names a sum.
-void fraction_divide_all(Division* divisions, int count);
+// Does `count` divisions of distinct records side by side, each with the words
+// and length it would give alone, and its remainder in remainders[i]. Requires
+// 1 <= count <= fraction_divisions_at_most, and one sum at most, not divided.
+void fraction_divide_all(uint32_t* remainders, const Division* divisions, int count);
 
 // Adds src to dest. A carry out of dest's top live word enters the next word
-// as if it held 0, makes it 1 and lengthens dest. Requires 1 <= src.length <=
-// dest.length and a sum below 1.
+// as if it held 0, makes it 1 and lengthens dest.
+// Requires 1 <= src.length <= dest.length and a sum below 1.
 void fraction_add(Fraction& dest, const Fraction& src);
 
 // Subtracts src from dest; dest's length stays, even if its top words become 0.
 // Requires 1 <= src.length <= dest.length and dest >= src.
 void fraction_subtract(Fraction& dest, const Fraction& src);
 
-// Sets dest to a + b - c - d, with the words and the length that
-// fraction_copy(dest, a), fraction_add(dest, b), fraction_subtract(dest, c)
-// and fraction_subtract(dest, d) give, the steps with an empty record skipped.
-// Requires a.length >= 1, the others no longer than a and distinct from dest,
-// and the preconditions of each step.
+// Gives dest the length and the live words of src; dest's words above that
+// length keep what they held. Requires nothing more: src may be empty.
+void fraction_copy(Fraction& dest, const Fraction& src);
+
+// Sets dest to a + b - c - d with the words and length of fraction_copy(dest,
+// a), then add b, subtract c, subtract d, each step with an empty record skipped.
+// Requires a.length >= 1, the others no longer than a, not dest, and each step's.
 void fraction_combine(Fraction& dest, const Fraction& a, const Fraction& b, const Fraction& c,
                       const Fraction& d);
 
-// Gives dest the length and the live words of src; dest's words above that
-// length keep what they held.
-void fraction_copy(Fraction& dest, const Fraction& src);
+// A fraction whose decimals are being taken: words[start, end) hold it, and
+// every word below start is zero for good (the low words of the array).
+struct DigitWords {
+    uint16_t* words;
+    uint16_t start;
+    uint16_t end;
+};
 
-// Replaces total by the fraction part of total * 10000 and returns the integer
-// part, 0 to 9999. total.length is the start index here, not a length: the
-// words below it are zero for good, and it rises by one when word s turns zero.
-uint16_t next_digit_group(Fraction& total, uint16_t precision_words);
+// Replaces the fraction by the fraction part of itself times 10000 and returns
+// the integer part, 0 to 9999. Requires start < end; raises start by one when
+// word start turns zero.
+uint16_t next_digit_group(DigitWords& digits);
 
-// Four next_digit_group calls in one sweep over the words: total becomes the
-// fraction part of total * 10000^4, and the four groups come back as one
-// integer below 10^16, the first group highest. The start index rises by one
-// (four calls could raise it by up to four).
-uint64_t next_four_digit_groups(Fraction& total, uint16_t precision_words);
+// Four next_digit_group calls in one sweep: times 10000^4, the four groups in
+// one integer below 10^16, the first group highest. Requires start < end;
+// raises start by one at most (the words below it are still zero).
+uint64_t next_four_digit_groups(DigitWords& digits);
 
 #endif

@@ -8,7 +8,6 @@
 #include <cstdio>
 
 #include "decimals.h"
-#include "fraction.h"
 #include "memory.h"
 #include "series.h"
 
@@ -56,23 +55,22 @@ uint16_t words_for(int32_t decimals)
     return static_cast<uint16_t>((decimals * 49 + 354) / 236);
 }
 
-// The six fractions of a run, in the order their arrays are taken.
-constexpr int fraction_count = 6;
-
-// Gives back the arrays of the first `count` fractions, the newest first.
-void release_fractions(Fraction* const fractions[], int count)
+// Gives back the arrays of the first `count` records in the order of taking,
+// the newest first.
+void release_fractions(SeriesFractions& fractions, int count)
 {
     while (count-- > 0)
-        release_block(fractions[count]->words);
+        release_block((fractions.*series_fraction_order[count]).words);
 }
 
-// Takes a zero-filled array of precision_words words for every fraction.
-// On failure gives back those already taken and returns false.
-bool take_fractions(Fraction* const fractions[], uint16_t precision_words)
+// Takes a zero-filled array of precision_words words for every record, in
+// order. On failure gives back those already taken and returns false.
+bool take_fractions(SeriesFractions& fractions, uint16_t precision_words)
 {
-    for (int i = 0; i < fraction_count; ++i) {
-        fractions[i]->words = static_cast<uint16_t*>(take_block(precision_words * sizeof(uint16_t)));
-        if (fractions[i]->words == nullptr) {
+    for (int i = 0; i < series_fraction_count; ++i) {
+        Fraction& f = fractions.*series_fraction_order[i];
+        f.words = static_cast<uint16_t*>(take_block(precision_words * sizeof(uint16_t)));
+        if (f.words == nullptr) {
             release_fractions(fractions, i);
             return false;
         }
@@ -80,26 +78,26 @@ bool take_fractions(Fraction* const fractions[], uint16_t precision_words)
     return true;
 }
 
-// Takes the memory of one computation: the six fractions, then the text of
+// Takes the memory of one computation: the records' arrays, then the text of
 // text_bytes that the decimals are taken into. On failure gives back what it
 // had taken and returns false.
-bool take_memory(Fraction* const fractions[], uint16_t precision_words, char** text, std::size_t text_bytes)
+bool take_memory(SeriesFractions& fractions, uint16_t precision_words, char** text, std::size_t text_bytes)
 {
     if (!take_fractions(fractions, precision_words))
         return false;
     *text = static_cast<char*>(take_block(text_bytes));
     if (*text == nullptr) {
-        release_fractions(fractions, fraction_count);
+        release_fractions(fractions, series_fraction_count);
         return false;
     }
     return true;
 }
 
 // Gives back the memory of take_memory, the newest first.
-void release_memory(Fraction* const fractions[], char* text)
+void release_memory(SeriesFractions& fractions, char* text)
 {
     release_block(text);
-    release_fractions(fractions, fraction_count);
+    release_fractions(fractions, series_fraction_count);
 }
 
 }  // namespace
@@ -119,15 +117,14 @@ int main(int argc, char** argv)
     // worked out again with one word more.
     for (uint16_t precision_words = words_for(decimals);; ++precision_words) {
         assert(precision_words <= words_for(max_decimals));
-        Fraction term1{}, term2{}, term3{}, term4{}, combined{}, total{};
-        Fraction* const fractions[fraction_count] = {&term1, &term2, &term3, &term4, &combined, &total};
+        SeriesFractions fractions{};
         char* text = nullptr;
         if (!take_memory(fractions, precision_words, &text, decimals_text_size(decimals))) {
             std::fputs("not enough memory!\n", stderr);
             return status_no_memory;
         }
-        double drift = sum_series(term1, term2, term3, term4, combined, total, precision_words);
-        double rest = take_decimals(text, total, precision_words, decimals);
+        double drift = sum_series(fractions, precision_words);
+        double rest = take_decimals(text, fractions.total, precision_words, decimals);
         bool settled = settle_decimals(text, decimals, rest, drift, precision_words);
         if (settled)
             print_decimals(text, decimals);

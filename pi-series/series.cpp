@@ -8,7 +8,7 @@
 // it follows how far total has drifted from the exact sum of the series.
 #include "series.h"
 
-#include <cstdio>
+#include "progress.h"
 
 namespace {
 
@@ -21,24 +21,11 @@ struct DeepTerm {
     int label;
 };
 
-// The progress line of one pass: up to four fields and the closing "\r".
-struct ProgressLine {
-    char text[48];
-    int size;
-};
-
-void show_length(ProgressLine& line, int label, uint16_t length)
-{
-    line.size += std::snprintf(line.text + line.size, sizeof line.text - line.size,
-                               "  %d: %5d", label, length);
-}
-
-// One write per pass keeps the display cheap; a failed write is of no concern.
-void draw(ProgressLine& line)
-{
-    line.text[line.size++] = '\r';
-    std::fwrite(line.text, 1, line.size, stderr);
-}
+// 784 = 28 * 28, the one square of the four denominators that fits in the
+// 16-bit divisor of fraction_divide: term1 takes one division by it per pass,
+// where the deeper terms, whose squares do not fit, take two by x (done as one
+// by the square, with the lengths that two divisions give).
+constexpr uint16_t term1_divisor = 28 * 28;
 
 // Sets dest to term1 + term2 - term3 - term4, of the deeper terms the first
 // `live` only, and returns its shortfall.
@@ -66,20 +53,24 @@ double start_term(Fraction& term, uint16_t denominator, uint16_t coefficient,
 
 }  // namespace
 
-double sum_series(Fraction& term1, Fraction& term2, Fraction& term3, Fraction& term4,
-                  Fraction& combined, Fraction& total, uint16_t precision_words)
+double sum_series(SeriesFractions& fractions, uint16_t precision_words)
 {
+    Fraction& term1 = fractions.term1;
+    Fraction& combined = fractions.combined;
+    Fraction& total = fractions.total;
     // 88/28 is 3 + 4/28: the 3 is held back and enters term1's first division.
     double shortfall1 = start_term(term1, 28, 4, precision_words);
     DeepTerm deep[] = {
-        {&term2, start_term(term2, 443, 8, precision_words), 443, 2},
-        {&term3, start_term(term3, 1393, 20, precision_words), 1393, 3},
-        {&term4, start_term(term4, 11018, 40, precision_words), 11018, 4},
+        {&fractions.term2, start_term(fractions.term2, 443, 8, precision_words), 443, 2},
+        {&fractions.term3, start_term(fractions.term3, 1393, 20, precision_words), 1393, 3},
+        {&fractions.term4, start_term(fractions.term4, 11018, 40, precision_words), 11018, 4},
     };
     double drift = combine(total, term1, shortfall1, deep, 3);
 
     uint16_t integer_carry = 3;
     uint16_t odd_divisor = 1;
+    // Set when the last combined term was subtracted from total: the terms of
+    // the series alternate in sign, starting with a subtraction of the cubes.
     bool sign_flag = false;
     // The deeper terms still worked: those before the first one that ran out.
     int live_deep = 3;
@@ -92,16 +83,17 @@ double sum_series(Fraction& term1, Fraction& term2, Fraction& term3, Fraction& t
     ProgressLine line{};
     for (;;) {
         Division divisions[fraction_divisions_at_most];
+        uint32_t remainders[fraction_divisions_at_most];
         int count = 0;
-        divisions[count++] = Division{&term1, 784, integer_carry, false, 0};
+        divisions[count++] = division_once(term1, term1_divisor, integer_carry);
         for (int k = 0; k < live_deep; ++k)
-            divisions[count++] = Division{deep[k].term, deep[k].divisor, 0, true, 0};
+            divisions[count++] = division_twice(*deep[k].term, deep[k].divisor);
         if (combined_waits) {
             // The combined term joins total with the next sign as it is divided.
             odd_divisor += 2;
-            divisions[count++] = Division{&combined, odd_divisor, 0, false, 0, &total, !sign_flag};
+            divisions[count++] = division_into_sum(combined, odd_divisor, total, !sign_flag);
         }
-        fraction_divide_all(divisions, count);
+        fraction_divide_all(remainders, divisions, count);
 
         if (combined_waits) {
             // The end of the last pass, unless the combined term has run out, and
@@ -109,7 +101,7 @@ double sum_series(Fraction& term1, Fraction& term2, Fraction& term3, Fraction& t
             bool done = combined.length == 0;
             if (!done) {
                 sign_flag = !sign_flag;
-                double lost = (divisions[count - 1].remainder + combined_shortfall) / odd_divisor;
+                double lost = (remainders[count - 1] + combined_shortfall) / odd_divisor;
                 drift += sign_flag ? -lost : lost;
             }
             draw(line);
@@ -118,7 +110,7 @@ double sum_series(Fraction& term1, Fraction& term2, Fraction& term3, Fraction& t
         }
 
         line = ProgressLine{};
-        shortfall1 = (divisions[0].remainder + shortfall1) / 784;
+        shortfall1 = (remainders[0] + shortfall1) / term1_divisor;
         integer_carry = 0;
         show_length(line, 1, term1.length);
         if (term1.length == 0) {
@@ -129,7 +121,7 @@ double sum_series(Fraction& term1, Fraction& term2, Fraction& term3, Fraction& t
         for (int k = 0; k < live_deep; ++k) {
             DeepTerm& d = deep[k];
             // The term's two divisions by x count as one by x squared.
-            d.shortfall = (divisions[1 + k].remainder + d.shortfall) / (double(d.divisor) * d.divisor);
+            d.shortfall = (remainders[1 + k] + d.shortfall) / (double(d.divisor) * d.divisor);
             show_length(line, d.label, d.term->length);
             if (d.term->length == 0) {
                 live_deep = k;

@@ -8,39 +8,10 @@
 #include <vector>
 
 #include "fraction.h"
+#include "random_words.h"
 #include "reference_fraction.h"
 
 namespace {
-
-using Words = std::vector<uint16_t>;
-
-// Words above a record's length hold this, to show that nothing touches them.
-constexpr uint16_t stale = 0xA5A5;
-
-enum class Pattern { random, zeros, ones, sparse };
-
-struct Maker {
-    std::mt19937 random;
-
-    uint16_t word() { return static_cast<uint16_t>(random()); }
-
-    // An array of `size` words, the first `length` of them live, filled by pattern.
-    Words make(size_t size, size_t length, Pattern pattern)
-    {
-        Words words(size, stale);
-        for (size_t i = 0; i < length; ++i) {
-            switch (pattern) {
-            case Pattern::random: words[i] = word(); break;
-            case Pattern::zeros: words[i] = 0; break;
-            case Pattern::ones: words[i] = 65535; break;
-            case Pattern::sparse: words[i] = random() % 8 == 0 ? word() : 0; break;
-            }
-        }
-        return words;
-    }
-
-    Pattern pattern() { return static_cast<Pattern>(random() % 4); }
-};
 
 // The divisors of the series, both ends of the odd ones and some between.
 std::vector<uint16_t> divisors()
@@ -53,13 +24,13 @@ std::vector<uint16_t> divisors()
 
 TEST(FractionOracle, DivideAgrees)
 {
-    Maker maker{std::mt19937(1)};
+    std::mt19937 random(1);
     for (uint16_t divisor : divisors()) {
         for (uint16_t length = 1; length <= 300; length += 1 + length / 16) {
-            Pattern pattern = maker.pattern();
-            Words words = maker.make(length + 3, length, pattern);
-            uint16_t high = static_cast<uint16_t>(maker.random() % divisor);
-            if (maker.random() % 4 == 0)
+            Pattern pattern = random_pattern(random);
+            Words words = random_words(random, length + 3, length, pattern);
+            uint16_t high = static_cast<uint16_t>(random() % divisor);
+            if (random() % 4 == 0)
                 high = static_cast<uint16_t>(divisor - 1);
             Words expected = words;
             Fraction fast{words.data(), length};
@@ -75,13 +46,13 @@ TEST(FractionOracle, DivideAgrees)
 
 TEST(FractionOracle, DivideTwiceAgrees)
 {
-    Maker maker{std::mt19937(2)};
+    std::mt19937 random(2);
     for (uint16_t divisor : divisors()) {
         for (uint16_t length = 1; length <= 300; length += 1 + length / 16) {
-            Words words = maker.make(length + 3, length, maker.pattern());
+            Words words = random_words(random, length + 3, length, random_pattern(random));
             // A top word below the divisor makes the first division shorten the record.
-            if (maker.random() % 2 == 0)
-                words[length - 1] = static_cast<uint16_t>(maker.random() % divisor);
+            if (random() % 2 == 0)
+                words[length - 1] = static_cast<uint16_t>(random() % divisor);
             Words expected = words;
             Fraction fast{words.data(), length};
             Fraction slow{expected.data(), length};
@@ -96,42 +67,49 @@ TEST(FractionOracle, DivideTwiceAgrees)
 
 // Does the divisions side by side and one after the other, on copies of the
 // same records, and compares every word, length and remainder.
-void divide_on_both(std::vector<Division>& fast, std::vector<Division>& slow, const std::vector<Words>& fast_words,
-                    const std::vector<Words>& slow_words, int round)
+void divide_on_both(const std::vector<Division>& fast, const std::vector<Division>& slow,
+                    const std::vector<Words>& fast_words, const std::vector<Words>& slow_words, int round)
 {
     int count = static_cast<int>(fast.size());
-    fraction_divide_all(fast.data(), count);
-    reference::fraction_divide_all(slow.data(), count);
+    uint32_t fast_remainders[fraction_divisions_at_most], slow_remainders[fraction_divisions_at_most];
+    fraction_divide_all(fast_remainders, fast.data(), count);
+    reference::fraction_divide_all(slow_remainders, slow.data(), count);
     for (int k = 0; k < count; ++k) {
         ASSERT_EQ(fast_words[k], slow_words[k]) << "round " << round << ", division " << k;
         ASSERT_EQ(fast[k].f->length, slow[k].f->length);
-        ASSERT_EQ(fast[k].remainder, slow[k].remainder);
+        ASSERT_EQ(fast_remainders[k], slow_remainders[k]);
     }
+}
+
+// A division once (with high) or twice, of one record.
+Division division(Fraction& f, uint16_t divisor, uint16_t high, bool twice)
+{
+    return twice ? division_twice(f, divisor) : division_once(f, divisor, high);
 }
 
 TEST(FractionOracle, DivisionsSideBySideAgreeWithOneAfterTheOther)
 {
-    Maker maker{std::mt19937(3)};
+    std::mt19937 random(3);
     const std::vector<uint16_t> list = divisors();
     for (int round = 0; round < 2000; ++round) {
-        int count = 1 + static_cast<int>(maker.random() % fraction_divisions_at_most);
+        int count = 1 + static_cast<int>(random() % fraction_divisions_at_most);
         std::vector<Words> fast_words, slow_words;
         std::vector<Fraction> fast(count), slow(count);
         std::vector<Division> fast_divisions(count), slow_divisions(count);
         for (int k = 0; k < count; ++k) {
-            uint16_t length = static_cast<uint16_t>(1 + maker.random() % 200);
-            fast_words.push_back(maker.make(length + 2, length, maker.pattern()));
+            uint16_t length = static_cast<uint16_t>(1 + random() % 200);
+            fast_words.push_back(random_words(random, length + 2, length, random_pattern(random)));
         }
         slow_words = fast_words;
         for (int k = 0; k < count; ++k) {
             uint16_t length = static_cast<uint16_t>(fast_words[k].size() - 2);
             fast[k] = Fraction{fast_words[k].data(), length};
             slow[k] = Fraction{slow_words[k].data(), length};
-            uint16_t divisor = list[maker.random() % list.size()];
-            bool twice = maker.random() % 2 == 0;
-            uint16_t high = twice ? 0 : static_cast<uint16_t>(maker.random() % divisor);
-            fast_divisions[k] = Division{&fast[k], divisor, high, twice, 0};
-            slow_divisions[k] = Division{&slow[k], divisor, high, twice, 0};
+            uint16_t divisor = list[random() % list.size()];
+            bool twice = random() % 2 == 0;
+            uint16_t high = twice ? 0 : static_cast<uint16_t>(random() % divisor);
+            fast_divisions[k] = division(fast[k], divisor, high, twice);
+            slow_divisions[k] = division(slow[k], divisor, high, twice);
         }
         divide_on_both(fast_divisions, slow_divisions, fast_words, slow_words, round);
     }
@@ -143,26 +121,26 @@ TEST(FractionOracle, DivisionsSideBySideAgreeWithOneAfterTheOther)
 // run far; sums of zeros do the same for the borrows.
 TEST(FractionOracle, DivisionsWithASumAgree)
 {
-    Maker maker{std::mt19937(8)};
+    std::mt19937 random(8);
     const std::vector<uint16_t> list = divisors();
     for (int round = 0; round < 3000; ++round) {
-        int count = 1 + static_cast<int>(maker.random() % fraction_divisions_at_most);
-        int summed = static_cast<int>(maker.random() % count);
-        bool longest = maker.random() % 4 != 0;
-        bool subtract = maker.random() % 2 == 0;
+        int count = 1 + static_cast<int>(random() % fraction_divisions_at_most);
+        int summed = static_cast<int>(random() % count);
+        bool longest = random() % 4 != 0;
+        bool subtract = random() % 2 == 0;
         std::vector<uint16_t> lengths(count);
         for (uint16_t& length : lengths)
-            length = static_cast<uint16_t>(1 + maker.random() % 200);
+            length = static_cast<uint16_t>(1 + random() % 200);
         if (longest)
             lengths[summed] = static_cast<uint16_t>(*std::max_element(lengths.begin(), lengths.end()) +
-                                                    maker.random() % 3);
+                                                    random() % 3);
         std::vector<Words> fast_words, slow_words;
         for (int k = 0; k < count; ++k)
-            fast_words.push_back(maker.make(lengths[k] + 2, lengths[k], maker.pattern()));
+            fast_words.push_back(random_words(random, lengths[k] + 2, lengths[k], random_pattern(random)));
         // The sum: at least as long as its division, and for a subtraction above
         // the quotient, with a top word of all ones over a smaller one.
-        uint16_t sum_length = static_cast<uint16_t>(lengths[summed] + maker.random() % 3);
-        Words fast_sum = maker.make(sum_length + 4, sum_length, maker.pattern());
+        uint16_t sum_length = static_cast<uint16_t>(lengths[summed] + random() % 3);
+        Words fast_sum = random_words(random, sum_length + 4, sum_length, random_pattern(random));
         if (subtract) {
             fast_sum[sum_length - 1] = 65535;
             uint16_t& top = fast_words[summed][lengths[summed] - 1];
@@ -176,15 +154,17 @@ TEST(FractionOracle, DivisionsWithASumAgree)
         for (int k = 0; k < count; ++k) {
             fast[k] = Fraction{fast_words[k].data(), lengths[k]};
             slow[k] = Fraction{slow_words[k].data(), lengths[k]};
-            uint16_t divisor = list[maker.random() % list.size()];
-            bool twice = k != summed && maker.random() % 2 == 0;
-            uint16_t high = twice || (k == summed && subtract) ? 0 : static_cast<uint16_t>(maker.random() % divisor);
-            fast_divisions[k] = Division{&fast[k], divisor, high, twice, 0};
-            slow_divisions[k] = Division{&slow[k], divisor, high, twice, 0};
+            uint16_t divisor = list[random() % list.size()];
+            bool twice = k != summed && random() % 2 == 0;
+            uint16_t high = twice || (k == summed && subtract) ? 0 : static_cast<uint16_t>(random() % divisor);
+            fast_divisions[k] = division(fast[k], divisor, high, twice);
+            slow_divisions[k] = division(slow[k], divisor, high, twice);
         }
-        fast_divisions[summed].sum = &fast_total;
-        slow_divisions[summed].sum = &slow_total;
-        fast_divisions[summed].subtract = slow_divisions[summed].subtract = subtract;
+        // A summed division may have a high word too (when it adds).
+        const uint16_t summed_high = fast_divisions[summed].high;
+        fast_divisions[summed] = division_into_sum(fast[summed], fast_divisions[summed].divisor, fast_total, subtract);
+        slow_divisions[summed] = division_into_sum(slow[summed], slow_divisions[summed].divisor, slow_total, subtract);
+        fast_divisions[summed].high = slow_divisions[summed].high = summed_high;
         divide_on_both(fast_divisions, slow_divisions, fast_words, slow_words, round);
         ASSERT_EQ(fast_sum, slow_sum) << "round " << round;
         ASSERT_EQ(fast_total.length, slow_total.length) << "round " << round;
@@ -193,13 +173,13 @@ TEST(FractionOracle, DivisionsWithASumAgree)
 
 TEST(FractionOracle, AddSubtractAndCopyAgree)
 {
-    Maker maker{std::mt19937(4)};
+    std::mt19937 random(4);
     for (int round = 0; round < 3000; ++round) {
-        uint16_t dest_length = static_cast<uint16_t>(1 + maker.random() % 300);
-        uint16_t src_length = static_cast<uint16_t>(1 + maker.random() % dest_length);
-        Words dest = maker.make(dest_length + 4, dest_length, maker.pattern());
-        Words src = maker.make(src_length + 4, src_length, maker.pattern());
-        int operation = static_cast<int>(maker.random() % 3);
+        uint16_t dest_length = static_cast<uint16_t>(1 + random() % 300);
+        uint16_t src_length = static_cast<uint16_t>(1 + random() % dest_length);
+        Words dest = random_words(random, dest_length + 4, dest_length, random_pattern(random));
+        Words src = random_words(random, src_length + 4, src_length, random_pattern(random));
+        int operation = static_cast<int>(random() % 3);
         if (operation == 1) {
             // Keep dest at least src: a top word above src's and a long borrow run.
             for (size_t i = src_length; i < dest_length; ++i)
@@ -207,7 +187,7 @@ TEST(FractionOracle, AddSubtractAndCopyAgree)
             dest[dest_length - 1] = 1;
             if (dest_length == src_length) {
                 dest[dest_length - 1] = 65535;
-                src[src_length - 1] = static_cast<uint16_t>(maker.random() % 65535);
+                src[src_length - 1] = static_cast<uint16_t>(random() % 65535);
             }
         }
         Words expected = dest;
@@ -238,27 +218,27 @@ TEST(FractionOracle, AddSubtractAndCopyAgree)
 // c + d + e so that the subtractions borrow all the way up.
 TEST(FractionOracle, CombineAgrees)
 {
-    Maker maker{std::mt19937(7)};
-    auto length_up_to = [&](size_t most) { return maker.random() % 6 == 0 ? 0 : 1 + maker.random() % most; };
+    std::mt19937 random(7);
+    auto length_up_to = [&](size_t most) { return random() % 6 == 0 ? 0 : 1 + random() % most; };
     for (int round = 0; round < 4000; ++round) {
-        size_t a_length = 1 + maker.random() % 300;
+        size_t a_length = 1 + random() % 300;
         size_t size = a_length + 4;
         size_t lengths[3];
         lengths[0] = length_up_to(a_length);
-        bool nested = maker.random() % 4 != 0;
+        bool nested = random() % 4 != 0;
         lengths[1] = nested ? (lengths[0] != 0 ? length_up_to(lengths[0]) : 0) : length_up_to(a_length);
         lengths[2] = nested ? (lengths[1] != 0 ? length_up_to(lengths[1]) : 0) : length_up_to(a_length);
         Words terms[3];
         Fraction t[3];
         for (int k = 0; k < 3; ++k) {
-            terms[k] = maker.make(size, lengths[k], maker.pattern());
+            terms[k] = random_words(random, size, lengths[k], random_pattern(random));
             // c and d as long as a stay below a quarter of a's top word.
             if (k > 0 && lengths[k] == a_length)
                 terms[k][a_length - 1] >>= 2;
             t[k] = Fraction{lengths[k] != 0 ? terms[k].data() : nullptr, static_cast<uint16_t>(lengths[k])};
         }
         // a = e + c + d with e's top word 0: a + b - c - d = b + e >= 0.
-        Words a = maker.make(size, a_length, maker.pattern());
+        Words a = random_words(random, size, a_length, random_pattern(random));
         a[a_length - 1] = 0;
         Fraction made{a.data(), static_cast<uint16_t>(a_length)};
         for (int k = 1; k < 3; ++k)
@@ -266,7 +246,7 @@ TEST(FractionOracle, CombineAgrees)
                 reference::fraction_add(made, t[k]);
         ASSERT_EQ(made.length, a_length);
 
-        Words dest = maker.make(size, maker.random() % size, maker.pattern());
+        Words dest = random_words(random, size, random() % size, random_pattern(random));
         Words expected = dest;
         Fraction fast{dest.data(), 0};
         Fraction slow{expected.data(), 0};
@@ -277,10 +257,11 @@ TEST(FractionOracle, CombineAgrees)
     }
 }
 
-// A total part way through its digits: random words of `size`, zero below `start`.
-Words partly_taken(Maker& maker, uint16_t size, uint16_t start)
+// A total part way through its digits: random words of `size`, zero below
+// `start`, and two stale words above, which the sweeps must not touch.
+Words partly_taken(std::mt19937& random, uint16_t size, uint16_t start)
 {
-    Words words = maker.make(size, size, maker.pattern());
+    Words words = random_words(random, size + 2, size, random_pattern(random));
     for (uint16_t i = 0; i < start; ++i)
         words[i] = 0;
     return words;
@@ -291,26 +272,26 @@ Words partly_taken(Maker& maker, uint16_t size, uint16_t start)
 // lag behind theirs, but the words below it must be zero.
 TEST(FractionOracle, DigitGroupsAgree)
 {
-    Maker maker{std::mt19937(5)};
+    std::mt19937 random(5);
     for (bool four : {false, true}) {
         for (uint16_t size = 1; size <= 70; ++size) {
             for (uint16_t start = 0; start < size; start += 1 + size / 8) {
-                Words words = partly_taken(maker, size, start);
+                Words words = partly_taken(random, size, start);
                 Words expected = words;
-                Fraction fast{words.data(), start};
-                Fraction slow{expected.data(), start};
-                while (fast.length < size) {
+                DigitWords fast{words.data(), start, size};
+                DigitWords slow{expected.data(), start, size};
+                while (fast.start < size) {
                     if (!four) {
-                        ASSERT_EQ(next_digit_group(fast, size), reference::next_digit_group(slow, size));
-                        ASSERT_EQ(fast.length, slow.length);
+                        ASSERT_EQ(next_digit_group(fast), reference::next_digit_group(slow));
+                        ASSERT_EQ(fast.start, slow.start);
                     } else {
                         uint64_t groups = 0;
                         // Once every word is zero, the groups are too.
                         for (int k = 0; k < 4; ++k)
-                            groups = groups * 10000 + (slow.length < size ? reference::next_digit_group(slow, size) : 0);
-                        ASSERT_EQ(next_four_digit_groups(fast, size), groups);
-                        ASSERT_LE(fast.length, slow.length);
-                        for (uint16_t i = 0; i < fast.length; ++i)
+                            groups = groups * 10000 + (slow.start < size ? reference::next_digit_group(slow) : 0);
+                        ASSERT_EQ(next_four_digit_groups(fast), groups);
+                        ASSERT_LE(fast.start, slow.start);
+                        for (uint16_t i = 0; i < fast.start; ++i)
                             ASSERT_EQ(words[i], 0) << "below the start index";
                     }
                     ASSERT_EQ(words, expected) << size << " words from " << start << (four ? ", four groups" : "");

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "read_file.h"
+
 // Where a stream of the child goes instead of a pipe back to the test.
 enum class Stream { captured, full_device, closed };
 
@@ -33,8 +35,5 @@ Child start_program(const std::string& program, const std::vector<std::string>& 
 Outcome run_program(const std::string& program, const std::vector<std::string>& arguments,
                     Stream out = Stream::captured, Stream err = Stream::captured,
                     const std::vector<std::string>& environment = {});
-
-// The contents of a file, read whole.
-std::string read_file(const std::string& path);
 
 #endif

@@ -1,6 +1,7 @@
 // The program's fraction operations, served by the straightforward ones: linked
-// into pi-series-reference in place of the fast module, as the baseline that
-// the benchmarks measure pi-series against.
+// into a program in place of the fast arithmetic: pi-series-reference, the
+// baseline that the benchmarks measure pi-series against, and the series dump
+// that the tests compare with the fast one.
 #include "reference_fraction.h"
 
 uint32_t fraction_divide(Fraction& f, uint16_t divisor, uint16_t high)
@@ -13,9 +14,9 @@ uint32_t fraction_divide_twice(Fraction& f, uint16_t divisor)
     return reference::fraction_divide_twice(f, divisor);
 }
 
-void fraction_divide_all(Division* divisions, int count)
+void fraction_divide_all(uint32_t* remainders, const Division* divisions, int count)
 {
-    reference::fraction_divide_all(divisions, count);
+    reference::fraction_divide_all(remainders, divisions, count);
 }
 
 void fraction_add(Fraction& dest, const Fraction& src)
@@ -38,12 +39,12 @@ void fraction_combine(Fraction& dest, const Fraction& a, const Fraction& b, cons
     reference::fraction_combine(dest, a, b, c, d);
 }
 
-uint16_t next_digit_group(Fraction& total, uint16_t precision_words)
+uint16_t next_digit_group(DigitWords& digits)
 {
-    return reference::next_digit_group(total, precision_words);
+    return reference::next_digit_group(digits);
 }
 
-uint64_t next_four_digit_groups(Fraction& total, uint16_t precision_words)
+uint64_t next_four_digit_groups(DigitWords& digits)
 {
-    return reference::next_four_digit_groups(total, precision_words);
+    return reference::next_four_digit_groups(digits);
 }

@@ -1,5 +1,6 @@
 // The fraction operations on small hand-made records and on random ones.
 #include "fraction.h"
+#include "random_words.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +10,6 @@
 #include <vector>
 
 namespace {
-
-using Words = std::vector<uint16_t>;
 
 enum class Operation { divide, add, subtract, copy };
 
@@ -157,13 +156,10 @@ TEST(FractionDivide, AnEqualDifferenceLosesOneWordPerDivision)
 
 // Random words with a non-zero top word, so that the record is exactly as long
 // as its length.
-Words random_words(std::mt19937& random, size_t count)
+Words exact_words(std::mt19937& random, size_t count)
 {
-    std::uniform_int_distribution<int> word(0, 65535);
-    Words words(count);
-    for (uint16_t& w : words)
-        w = static_cast<uint16_t>(word(random));
-    words.back() = static_cast<uint16_t>(1 + word(random) % 65535);
+    Words words = random_words(random, count, count, Pattern::random);
+    words.back() = static_cast<uint16_t>(1 + random() % 65535);
     return words;
 }
 
@@ -185,7 +181,7 @@ TEST(FractionDivide, MultiplyingBackRestoresTheNumber)
     std::mt19937 random(20261222);
     for (size_t count = 1; count <= 300; count += 7) {
         for (uint16_t divisor : {1, 3, 28, 443, 784, 1393, 11018, 65535}) {
-            Words words = random_words(random, count);
+            Words words = exact_words(random, count);
             uint16_t high = static_cast<uint16_t>(random() % divisor);
             Words quotient = words;
             Fraction f{quotient.data(), static_cast<uint16_t>(count)};
@@ -205,7 +201,7 @@ TEST(FractionDivideTwice, EqualsOneDivisionByTheSquare)
     std::mt19937 random(7);
     for (size_t count = 1; count <= 200; count += 3) {
         for (uint16_t divisor : {443, 1393, 11018}) {
-            Words words = random_words(random, count);
+            Words words = exact_words(random, count);
             Words quotient = words;
             Fraction f{quotient.data(), static_cast<uint16_t>(count)};
             uint32_t remainder = fraction_divide_twice(f, divisor);
@@ -221,10 +217,10 @@ TEST(FractionAddSubtract, SubtractingUndoesAdding)
 {
     std::mt19937 random(11);
     for (size_t count = 1; count <= 300; count += 5) {
-        Words dest = random_words(random, count + 1);
+        Words dest = exact_words(random, count + 1);
         dest.back() = 0;
         dest[count - 1] = static_cast<uint16_t>(dest[count - 1] | 0x8000);  // invite a carry out of the top
-        Words src = random_words(random, 1 + random() % count);
+        Words src = exact_words(random, 1 + random() % count);
         src.back() = 65535;
         Words original = dest;
         uint16_t length = static_cast<uint16_t>(count);

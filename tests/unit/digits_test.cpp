@@ -28,28 +28,28 @@ uint16_t plain_group(Words& words)
 TEST(NextDigitGroup, OneHalfGivesFiveThenZeros)
 {
     Words words = {0, 0, 0x8000};
-    Fraction total{words.data(), 0};
-    EXPECT_EQ(next_digit_group(total, 3), 5000);
-    EXPECT_EQ(next_digit_group(total, 3), 0);
+    DigitWords total{words.data(), 0, 3};
+    EXPECT_EQ(next_digit_group(total), 5000);
+    EXPECT_EQ(next_digit_group(total), 0);
     EXPECT_EQ(words, Words({0, 0, 0}));
 }
 
 TEST(NextDigitGroup, StartIndexRisesByOneWordAtMost)
 {
     Words words = {0, 0, 0, 1};
-    Fraction total{words.data(), 0};
+    DigitWords total{words.data(), 0, 4};
     for (uint16_t expected_start = 1; expected_start <= 3; ++expected_start) {
-        next_digit_group(total, 4);
-        EXPECT_EQ(total.length, expected_start);
+        next_digit_group(total);
+        EXPECT_EQ(total.start, expected_start);
     }
 }
 
 TEST(NextDigitGroup, StartIndexStaysWhileItsWordIsNonZero)
 {
     Words words = {1, 0};  // 1 * 10000 leaves non-zero low bits
-    Fraction total{words.data(), 0};
-    next_digit_group(total, 2);
-    EXPECT_EQ(total.length, 0);
+    DigitWords total{words.data(), 0, 2};
+    next_digit_group(total);
+    EXPECT_EQ(total.start, 0);
     EXPECT_EQ(words[0], 10000);
 }
 
@@ -62,14 +62,14 @@ TEST(NextDigitGroup, AgreesWithThePlainMultiplication)
         for (uint16_t& w : words)
             w = static_cast<uint16_t>(word(random));
         Words plain = words;
-        Fraction total{words.data(), 0};
+        DigitWords total{words.data(), 0, static_cast<uint16_t>(count)};
         // Every group adds four zero bits at the bottom: 4 * count groups empty the words.
         for (size_t group = 0; group < 4 * count - 1; ++group) {
-            uint16_t start = total.length;
-            ASSERT_EQ(next_digit_group(total, static_cast<uint16_t>(count)), plain_group(plain));
+            uint16_t start = total.start;
+            ASSERT_EQ(next_digit_group(total), plain_group(plain));
             ASSERT_EQ(words, plain);
-            ASSERT_TRUE(total.length == start || (total.length == start + 1 && words[start] == 0));
-            for (uint16_t i = 0; i < total.length; ++i)
+            ASSERT_TRUE(total.start == start || (total.start == start + 1 && words[start] == 0));
+            for (uint16_t i = 0; i < total.start; ++i)
                 ASSERT_EQ(words[i], 0) << "below the start index";
         }
     }

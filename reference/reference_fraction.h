@@ -4,8 +4,8 @@
 // fraction_divide_all does its divisions one after the other (and adds a
 // quotient to its sum after its division), fraction_combine
 // its steps, and next_four_digit_groups takes four single groups.
-#ifndef TESTS_REFERENCE_FRACTION_H
-#define TESTS_REFERENCE_FRACTION_H
+#ifndef REFERENCE_REFERENCE_FRACTION_H
+#define REFERENCE_REFERENCE_FRACTION_H
 
 #include <cstdint>
 
@@ -19,9 +19,9 @@ void fraction_add(Fraction& dest, const Fraction& src);
 void fraction_subtract(Fraction& dest, const Fraction& src);
 void fraction_copy(Fraction& dest, const Fraction& src);
 void fraction_combine(Fraction& dest, const Fraction& a, const Fraction& b, const Fraction& c, const Fraction& d);
-void fraction_divide_all(Division* divisions, int count);
-uint16_t next_digit_group(Fraction& total, uint16_t precision_words);
-uint64_t next_four_digit_groups(Fraction& total, uint16_t precision_words);
+void fraction_divide_all(uint32_t* remainders, const Division* divisions, int count);
+uint16_t next_digit_group(DigitWords& digits);
+uint64_t next_four_digit_groups(DigitWords& digits);
 
 }  // namespace reference
 

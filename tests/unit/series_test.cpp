@@ -1,6 +1,7 @@
 // The series engine: how many passes it runs and what its progress line shows.
 #include "series.h"
-#include "run_program.h"
+
+#include "read_file.h"
 
 #include <gtest/gtest.h>
 
@@ -48,14 +49,18 @@ struct SeriesRun {
 
 SeriesRun run_series(uint16_t precision_words)
 {
-    std::vector<std::vector<uint16_t>> arrays(6, std::vector<uint16_t>(precision_words));
-    Fraction f[6];
-    for (int i = 0; i < 6; ++i)
-        f[i] = Fraction{arrays[i].data(), 0};
+    std::vector<uint16_t> arrays[series_fraction_count];
+    SeriesFractions fractions{};
+    for (int i = 0; i < series_fraction_count; ++i) {
+        arrays[i].assign(precision_words, 0);
+        (fractions.*series_fraction_order[i]).words = arrays[i].data();
+    }
     testing::internal::CaptureStderr();
-    double drift = sum_series(f[0], f[1], f[2], f[3], f[4], f[5], precision_words);
+    double drift = sum_series(fractions, precision_words);
     std::string stream = testing::internal::GetCapturedStderr();
-    return SeriesRun{read_passes(stream), arrays[5], f[5].length, drift};
+    const Fraction& total = fractions.total;
+    return SeriesRun{read_passes(stream), std::vector<uint16_t>(total.words, total.words + precision_words),
+                     total.length, drift};
 }
 
 struct ProgressCase {

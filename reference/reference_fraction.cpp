@@ -85,11 +85,11 @@ void fraction_combine(Fraction& dest, const Fraction& a, const Fraction& b, cons
         reference::fraction_subtract(dest, d);
 }
 
-void fraction_divide_all(Division* divisions, int count)
+void fraction_divide_all(uint32_t* remainders, const Division* divisions, int count)
 {
     for (int i = 0; i < count; ++i) {
-        Division& d = divisions[i];
-        d.remainder = d.twice ? reference::fraction_divide_twice(*d.f, d.divisor) : reference::fraction_divide(*d.f, d.divisor, d.high);
+        const Division& d = divisions[i];
+        remainders[i] = d.twice ? reference::fraction_divide_twice(*d.f, d.divisor) : reference::fraction_divide(*d.f, d.divisor, d.high);
         if (d.sum != nullptr && d.f->length != 0) {
             if (d.subtract)
                 reference::fraction_subtract(*d.sum, *d.f);
@@ -99,26 +99,26 @@ void fraction_divide_all(Division* divisions, int count)
     }
 }
 
-uint16_t next_digit_group(Fraction& total, uint16_t precision_words)
+uint16_t next_digit_group(DigitWords& digits)
 {
-    uint16_t start = total.length;
-    assert(start < precision_words);
-    uint32_t product = uint32_t{total.words[start]} * 10000;
+    uint16_t start = digits.start;
+    assert(start < digits.end);
+    uint32_t product = uint32_t{digits.words[start]} * 10000;
     if (static_cast<uint16_t>(product) == 0)
-        ++total.length;
-    total.words[start] = static_cast<uint16_t>(product);
-    for (uint16_t i = start + 1; i < precision_words; ++i) {
-        product = uint32_t{total.words[i]} * 10000 + (product >> 16);
-        total.words[i] = static_cast<uint16_t>(product);
+        ++digits.start;
+    digits.words[start] = static_cast<uint16_t>(product);
+    for (uint16_t i = start + 1; i < digits.end; ++i) {
+        product = uint32_t{digits.words[i]} * 10000 + (product >> 16);
+        digits.words[i] = static_cast<uint16_t>(product);
     }
     return static_cast<uint16_t>(product >> 16);
 }
 
-uint64_t next_four_digit_groups(Fraction& total, uint16_t precision_words)
+uint64_t next_four_digit_groups(DigitWords& digits)
 {
     uint64_t groups = 0;
     for (int i = 0; i < 4; ++i)
-        groups = groups * 10000 + reference::next_digit_group(total, precision_words);
+        groups = groups * 10000 + reference::next_digit_group(digits);
     return groups;
 }
 

@@ -127,21 +127,22 @@ int restarts(const std::string& progress)
 // off pi's or too close to a digit boundary to tell.
 struct CloseCallCase {
     int32_t decimals;
+    int words;  // of the first computation
     const char* what;
     int computations;
 };
 
 const CloseCallCase close_calls[] = {
-    {2805, "one unit low", 1},
-    {1384, "one unit high", 1},
-    {2949, "one unit high", 1},
-    {53815, "one unit low", 1},
-    {56987, "one unit high", 1},
-    {761, "too close to tell, and one unit high", 2},
-    {854, "too close to tell", 2},
-    {2338, "too close to tell", 2},
-    {22398, "too close to tell", 2},
-    {100, "right at once", 1},
+    {2805, 583, "one unit low", 1},
+    {1384, 288, "one unit high", 1},
+    {2949, 613, "one unit high", 1},
+    {53815, 11174, "one unit low", 1},
+    {56987, 11833, "one unit high", 1},
+    {761, 159, "too close to tell, and one unit high", 2},
+    {854, 178, "too close to tell", 2},
+    {2338, 486, "too close to tell", 2},
+    {22398, 4651, "too close to tell", 2},
+    {100, 22, "right at once", 1},
 };
 
 class CloseCall : public testing::TestWithParam<CloseCallCase> {};
@@ -153,12 +154,11 @@ TEST_P(CloseCall, EndsWithPisOwnDecimals)
     EXPECT_EQ(outcome.status, 0);
     EXPECT_EQ(outcome.out, pi_prefix(c.decimals)) << c.what;
     EXPECT_EQ(restarts(outcome.err) + 1, c.computations);
-    const size_t words = (c.decimals * 49 + 354) / 236;
-    char first[12];
-    std::snprintf(first, sizeof first, "  1: %5zu", words);
+    char first[24];
+    std::snprintf(first, sizeof first, "  1: %5d", c.words);
     EXPECT_EQ(outcome.err.rfind(first, 0), 0u) << "the first computation takes the words the decimals need";
     if (c.computations == 2) {
-        std::snprintf(first, sizeof first, "\r  1: %5zu", words + 1);
+        std::snprintf(first, sizeof first, "\r  1: %5d", c.words + 1);
         EXPECT_NE(outcome.err.find(first), std::string::npos) << "the second takes one word more";
     }
 }
@@ -180,7 +180,8 @@ TEST_P(EveryRequest, PrintsPisOwnDecimals)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Below3000, EveryRequest, testing::Range(0, 3000, 100));
+INSTANTIATE_TEST_SUITE_P(Below3000, EveryRequest, testing::Range(0, 3000, 100),
+                         [](const testing::TestParamInfo<int32_t>& p) { return "from_" + std::to_string(p.param); });
 
 TEST(SampledRequests, PrintPisOwnDecimals)
 {
@@ -290,6 +291,7 @@ TEST_P(SameSeries, OnBothArithmetics)
 
 INSTANTIATE_TEST_SUITE_P(Widths, SameSeries,
                          testing::Values(1, 2, 3, 4, 5, 6, 7, 8, 9, 11, 13, 16, 17, 22, 31, 64, 100, 159, 1001, 4099,
-                                         19691));
+                                         19691),
+                         [](const testing::TestParamInfo<int>& p) { return "words_" + std::to_string(p.param); });
 
 }  // namespace
