@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -35,7 +36,7 @@ void route(int fd, Stream stream, int pipe_end)
 }  // namespace
 
 Child start_program(const std::string& program, const std::vector<std::string>& arguments,
-                    Stream out, Stream err, const std::vector<std::string>& environment)
+                    Stream out, Stream err, const std::vector<std::string>& environment, unsigned long address_space)
 {
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(program.c_str()));
@@ -60,6 +61,10 @@ Child start_program(const std::string& program, const std::vector<std::string>& 
         route(2, err, err_pipe[1]);
         for (int fd : {out_pipe[0], out_pipe[1], err_pipe[0], err_pipe[1], nothing})
             close(fd);
+        if (address_space != 0) {
+            const rlimit limit{address_space, address_space};
+            setrlimit(RLIMIT_AS, &limit);
+        }
         execve(program.c_str(), argv.data(), envp.data());
         _exit(127);
     }
@@ -69,9 +74,9 @@ Child start_program(const std::string& program, const std::vector<std::string>& 
 }
 
 Outcome run_program(const std::string& program, const std::vector<std::string>& arguments,
-                    Stream out, Stream err, const std::vector<std::string>& environment)
+                    Stream out, Stream err, const std::vector<std::string>& environment, unsigned long address_space)
 {
-    Child child = start_program(program, arguments, out, err, environment);
+    Child child = start_program(program, arguments, out, err, environment, address_space);
     Outcome outcome{};
     pollfd fds[2] = {{child.out, POLLIN, 0}, {child.err, POLLIN, 0}};
     std::string* sinks[2] = {&outcome.out, &outcome.err};

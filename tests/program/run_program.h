@@ -27,13 +27,14 @@ struct Child {
 // Starts `program` as run_program does, without waiting for it.
 Child start_program(const std::string& program, const std::vector<std::string>& arguments,
                     Stream out = Stream::captured, Stream err = Stream::captured,
-                    const std::vector<std::string>& environment = {});
+                    const std::vector<std::string>& environment = {}, unsigned long address_space = 0);
 
 // Runs `program` with `arguments` (argv[1] onward), no stdin, and the given
 // stdout and stderr; `environment` entries ("NAME=value") are added to the
-// test's own environment.
+// test's own environment. An address_space other than 0 limits the bytes of
+// the child's address space (ulimit -v), the loader's mappings included.
 Outcome run_program(const std::string& program, const std::vector<std::string>& arguments,
                     Stream out = Stream::captured, Stream err = Stream::captured,
-                    const std::vector<std::string>& environment = {});
+                    const std::vector<std::string>& environment = {}, unsigned long address_space = 0);
 
 #endif
