@@ -1,0 +1,10 @@
+#include "parallel.h"
+#include "platform.h"
+
+int usable_processors()
+{
+    int processors = platform::affinity_processors();
+    if (processors <= 0)
+        processors = static_cast<int>(std::thread::hardware_concurrency());
+    return processors > 0 ? processors : 1;
+}
