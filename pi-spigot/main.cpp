@@ -14,34 +14,26 @@ enum Status {
     status_write_failed = 2,
 };
 
-// Every group goes out as soon as it is known; a stream that cannot take it
-// ends the run.
-bool written()
-{
-    return std::fflush(stdout) == 0 && !std::ferror(stdout);
-}
-
 }  // namespace
 
 int main()
 {
-    uint16_t* cells = take_table(spigot_cells);
-    if (cells == nullptr) {
+    uint16_t* cells = static_cast<uint16_t*>(take_block(spigot_cells * sizeof(uint16_t)));
+    RadixReciprocal* reciprocals =
+        cells != nullptr ? static_cast<RadixReciprocal*>(take_block(spigot_cells * sizeof(RadixReciprocal))) : nullptr;
+    if (reciprocals == nullptr) {
+        release_block(cells);
         std::fputs("not enough memory!\n", stderr);
         return status_no_memory;
     }
     spigot_fill(cells);
-    bool ok = true;
-    for (uint16_t active = spigot_cells; active > 0 && ok; active -= spigot_step) {
-        std::printf("%04d", spigot_group(cells, spigot_sweep(cells, active)));
-        ok = written();
-    }
+    prepare_reciprocals(reciprocals);
+    bool ok = spigot_run(SpigotRun{cells, reciprocals, stdout, spigot_passes, spigot_threads()});
     // After the last pass cell 0 holds the next four digits; the first of them ends the run.
-    if (ok) {
-        std::printf("%01d", cells[0] / 1000);
-        ok = written();
-    }
-    release_table(cells);
+    if (ok)
+        ok = std::printf("%01d", cells[0] / 1000) >= 0 && std::fflush(stdout) == 0 && !std::ferror(stdout);
+    release_block(reciprocals);
+    release_block(cells);
     if (!ok) {
         std::fputs("cannot write the digits!\n", stderr);
         return status_write_failed;

@@ -1,6 +1,109 @@
+// The arithmetic of the passes: the table, the reciprocals of its radixes, and
+// the sweep of several passes over a block of cells.
 #include "spigot.h"
 
+#include <algorithm>
 #include <cassert>
+
+#include "sweep.h"
+
+namespace {
+
+// The active length of pass `pass` (from 0): it sweeps cells length - 1 down to 1.
+unsigned active_length(int pass)
+{
+    return spigot_cells - spigot_step * static_cast<unsigned>(pass);
+}
+
+// One pass's step at cell i: the carry from the cell above times i + 1, plus
+// the cell times 10000, is n; the cell keeps n mod (2i + 1), and n div (2i + 1)
+// is the carry q to the cell below. One product serves two ends: with
+// P = q (i + 1), the cell keeps n - q (2i + 1) = n - 2P + q, and the next cell
+// takes q i = P - q. So a step takes three multiplications: by 10000, by the
+// reciprocal and by i + 1. `weighted` is the carry times i + 1.
+inline void step(unsigned i, const RadixReciprocal& reciprocal, uint32_t& weighted, uint32_t& carry,
+                 uint32_t& cell)
+{
+    // Below 2^31: 1222268330 at the most, in pass 2 at cell 30960.
+    const uint32_t n = weighted + cell * 10000;
+    const uint32_t quotient = static_cast<uint32_t>(n * uint64_t{reciprocal.multiplier} >> reciprocal.shift);
+    const uint32_t product = quotient * (i + 1);
+    cell = n - 2 * product + quotient;
+    weighted = product - quotient;
+    carry = quotient;
+}
+
+// The passes of a sweep go side by side on a slant: in the round for cell i,
+// pass k works on cell i + k, which pass k - 1 left in the round before. The
+// steps of a round do not wait for each other, so their chains of products
+// overlap; a cell stays in a register from one pass to the next.
+struct Slant {
+    uint32_t carry[sweep_passes_at_most];     // pass k's carry to the cell below its last
+    uint32_t weighted[sweep_passes_at_most];  // that carry times the weight of the cell below
+    uint32_t cell[sweep_passes_at_most];      // the cell that pass k left for pass k + 1
+};
+
+// Rounds i = from - 1 down to `to` (both at least low) in which every one of
+// the K passes has a cell: round i takes cells i to i + K - 1.
+template <int K>
+void slant_rounds(uint16_t* cells, const RadixReciprocal* reciprocals, unsigned from, unsigned to, Slant& s)
+{
+    uint32_t carry[K];
+    uint32_t weighted[K];
+    uint32_t cell[K];
+    for (int k = 0; k < K; ++k) {
+        carry[k] = s.carry[k];
+        weighted[k] = s.weighted[k];
+        cell[k] = s.cell[k];
+    }
+    for (unsigned i = from; i-- > to;) {
+        // From the last pass down, so that each takes its cell before the
+        // pass above it leaves the next one.
+        for (int k = K - 1; k >= 0; --k) {
+            uint32_t value = k == 0 ? cells[i] : cell[k - 1];
+            step(i + k, reciprocals[i + k], weighted[k], carry[k], value);
+            cell[k] = value;
+        }
+        cells[i + K - 1] = static_cast<uint16_t>(cell[K - 1]);
+    }
+    for (int k = 0; k < K; ++k) {
+        s.carry[k] = carry[k];
+        s.weighted[k] = weighted[k];
+        s.cell[k] = cell[k];
+    }
+}
+
+void slant_rounds(int passes, uint16_t* cells, const RadixReciprocal* reciprocals, unsigned from, unsigned to,
+                  Slant& s)
+{
+    static_assert(sweep_passes_at_most == 3, "slant_rounds has a case for every count");
+    switch (passes) {
+    case 1: slant_rounds<1>(cells, reciprocals, from, to, s); break;
+    case 2: slant_rounds<2>(cells, reciprocals, from, to, s); break;
+    default: slant_rounds<3>(cells, reciprocals, from, to, s); break;
+    }
+}
+
+// Round i where some passes have no cell: pass k works on cell i + k only
+// within its own stretch, [low, tops[k]). A cell that the next pass does
+// not take goes back to the table.
+void edge_round(uint16_t* cells, const RadixReciprocal* reciprocals, int passes, int i, unsigned low,
+                const unsigned* tops, Slant& s)
+{
+    for (int k = passes - 1; k >= 0; --k) {
+        const int j = i + k;
+        if (j < static_cast<int>(low) || j >= static_cast<int>(tops[k]))
+            continue;
+        uint32_t value = k == 0 ? cells[j] : s.cell[k - 1];
+        step(static_cast<unsigned>(j), reciprocals[j], s.weighted[k], s.carry[k], value);
+        if (k + 1 < passes && j < static_cast<int>(tops[k + 1]))
+            s.cell[k] = value;
+        else
+            cells[j] = static_cast<uint16_t>(value);
+    }
+}
+
+}  // namespace
 
 void spigot_fill(uint16_t* cells)
 {
@@ -8,21 +111,60 @@ void spigot_fill(uint16_t* cells)
         cells[i] = 2000;
 }
 
-uint32_t spigot_sweep(uint16_t* cells, uint16_t active)
+// Every dividend n is below 2^31 and every radix d = 2i + 1 has l bits,
+// 2^(l-1) < d < 2^l, so m = floor(2^(31+l) / d) + 1 is below 2^32 and
+// n * m below 2^63. Then 2^(31+l) < m d <= 2^(31+l) + d, and
+// n m / 2^(31+l) = n / d + n e / (d 2^(31+l)) with 0 < e = m d - 2^(31+l) <= d:
+// the extra term is below 2^31 / 2^(31+l) < 1/d, while the fraction part of
+// n / d is at most 1 - 1/d, so the floor of the product is the quotient.
+void prepare_reciprocals(RadixReciprocal* reciprocals)
 {
-    assert(active <= spigot_cells);
-    // At most 1222268330 before a division: the accumulator stays below 2^31.
-    uint32_t accumulator = 0;
-    for (uint32_t i = active - 1u; i >= 1; --i) {
-        uint32_t radix = 2 * i + 1;
-        accumulator = accumulator * (i + 1) + uint32_t{cells[i]} * 10000;
-        cells[i] = static_cast<uint16_t>(accumulator % radix);
-        accumulator /= radix;
+    for (uint32_t i = 1; i < spigot_cells; ++i) {
+        const uint32_t radix = 2 * i + 1;
+        uint32_t bits = 0;
+        while ((radix >> bits) != 0)
+            ++bits;
+        const uint32_t shift = 31 + bits;
+        reciprocals[i] = RadixReciprocal{static_cast<uint32_t>((uint64_t{1} << shift) / radix + 1), shift};
     }
-    return accumulator;
 }
 
-uint16_t spigot_group(uint16_t* cells, uint32_t carry)
+void sweep_block(uint16_t* cells, const RadixReciprocal* reciprocals, int first, int count, unsigned low,
+                 unsigned high, uint32_t* accumulators)
+{
+    assert(low >= 1 && count >= 1 && count <= sweep_passes_at_most && first + count <= spigot_passes);
+    // Each pass's stretch in the block; the later passes start lower.
+    unsigned tops[sweep_passes_at_most];
+    int passes = 0;
+    for (; passes < count; ++passes) {
+        const unsigned length = active_length(first + passes);
+        tops[passes] = length < high ? length : high;
+        if (tops[passes] <= low)
+            break;
+    }
+    if (passes == 0)
+        return;
+    Slant s{};
+    for (int k = 0; k < passes; ++k) {
+        s.carry[k] = accumulators[k];
+        s.weighted[k] = accumulators[k] * tops[k];
+    }
+    // The rounds in which every pass has a cell: i >= low and i + k < tops[k].
+    int full_from = static_cast<int>(tops[0]);
+    for (int k = 1; k < passes; ++k)
+        full_from = std::min(full_from, static_cast<int>(tops[k]) - k);
+    full_from = std::max(full_from, static_cast<int>(low));
+    int i = static_cast<int>(tops[0]) - 1;
+    for (; i >= full_from; --i)
+        edge_round(cells, reciprocals, passes, i, low, tops, s);
+    slant_rounds(passes, cells, reciprocals, static_cast<unsigned>(i + 1), low, s);
+    for (i = static_cast<int>(low) - 1; i > static_cast<int>(low) - passes; --i)
+        edge_round(cells, reciprocals, passes, i, low, tops, s);
+    for (int k = 0; k < passes; ++k)
+        accumulators[k] = s.carry[k];
+}
+
+uint16_t take_group(uint16_t* cells, uint32_t carry)
 {
     uint32_t group = cells[0] + carry / 10000;
     assert(group <= 9999);

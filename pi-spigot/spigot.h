@@ -7,21 +7,45 @@
 #define PI_SPIGOT_SPIGOT_H
 
 #include <cstdint>
+#include <cstdio>
 
 // 31024 = 14 * 2216: a pass leaves 14 more cells behind, since 14 cells span a
 // factor above 2^14 > 10000, so the table runs out after exactly 2216 groups.
 constexpr uint16_t spigot_cells = 31024;
 constexpr uint16_t spigot_step = 14;
+constexpr int spigot_passes = spigot_cells / spigot_step;
+
+// Division by the radix 2i + 1 of a cell as a multiplication: the quotient of
+// a dividend n is (n * multiplier) >> shift.
+struct RadixReciprocal {
+    uint32_t multiplier;
+    uint32_t shift;
+};
 
 // Sets every one of the spigot_cells cells to 2000.
 void spigot_fill(uint16_t* cells);
 
-// Multiplies cells 1 to active - 1 by 10000 and brings each back below its
-// radix, from the top down. Returns the carry out of cell 1.
-uint32_t spigot_sweep(uint16_t* cells, uint16_t active);
+// Fills reciprocals[i] for the radix of every cell i from 1 to spigot_cells - 1.
+void prepare_reciprocals(RadixReciprocal* reciprocals);
 
-// Adds the part of carry that reaches 10000 to cell 0 and returns that sum, the
-// next four digits; cell 0 keeps the low four digits of carry for the next group.
-uint16_t spigot_group(uint16_t* cells, uint32_t carry);
+// A run of the spigot: the table, its cells' reciprocals, where the groups go,
+// how many passes to run from the filled table (spigot_passes for all), and
+// on how many threads (1: the calling thread alone).
+struct SpigotRun {
+    uint16_t* cells;
+    const RadixReciprocal* reciprocals;
+    std::FILE* out;
+    int passes;
+    int threads;
+};
+
+// Runs the passes, writing each pass's group with "%04d" to out, flushed, as
+// soon as the pass has ended, in pass order; leaves cell 0 holding the next
+// four digits. Returns false, and stops early, when a group cannot be written.
+bool spigot_run(const SpigotRun& run);
+
+// The thread count that pays for a whole run on this machine: its usable
+// processors, but no more than the wavefront of passes keeps busy.
+int spigot_threads();
 
 #endif

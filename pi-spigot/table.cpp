@@ -2,12 +2,12 @@
 
 #include <cstdlib>
 
-uint16_t* take_table(uint16_t cells)
+void* take_block(std::size_t bytes)
 {
-    return static_cast<uint16_t*>(std::malloc(cells * sizeof(uint16_t)));
+    return std::malloc(bytes);
 }
 
-void release_table(uint16_t* table)
+void release_block(void* block)
 {
-    std::free(table);
+    std::free(block);
 }

@@ -1,13 +1,14 @@
-// Where pi-spigot gets its one table from.
+// Where pi-spigot's memory comes from: the table of cells, and the reciprocals
+// of the cells' radixes, each a block of its own.
 #ifndef PI_SPIGOT_TABLE_H
 #define PI_SPIGOT_TABLE_H
 
-#include <cstdint>
+#include <cstddef>
 
-// Returns an uninitialised block of `cells` 16-bit cells, or nullptr.
-uint16_t* take_table(uint16_t cells);
+// Returns an uninitialised block of `bytes`, or nullptr when it cannot be had.
+void* take_block(std::size_t bytes);
 
-// Gives back a block from take_table.
-void release_table(uint16_t* table);
+// Gives back a block from take_block.
+void release_block(void* block);
 
 #endif

@@ -1,13 +1,14 @@
 # Checks where the programs' compiler- and processor-specific code stands:
 #   cmake -DSOURCE_DIR=... [-DCOMPILER=...] -P check_platform_code.cmake
-# No source of the programs but pi-series/platform.h names any of it. With
-# COMPILER, each source is also preprocessed as the portable build compiles
-# it, and none of it may be left in what the project's own files give.
-set(names "__x86_64__|__BYTE_ORDER__|__SIZEOF_INT128__|__int128|__builtin_|_addcarry|_subborrow|__asm__|__extension__|__attribute__|#pragma GCC|_Pragma|immintrin")
+# No source of the programs names any of it but the one platform.h of its
+# folder. With COMPILER, each source of the programs is also preprocessed as
+# the portable build compiles it, and none of it may be left in what the
+# project's own files give.
+set(names "__x86_64__|__i386__|__aarch64__|__linux__|__BYTE_ORDER__|__SIZEOF_INT128__|__int128|__builtin_|_addcarry|_subborrow|_mm_|__asm__|__extension__|__attribute__|#pragma GCC|_Pragma|immintrin")
 file(GLOB sources ${SOURCE_DIR}/pi-series/*.cpp ${SOURCE_DIR}/pi-series/*.h
-  ${SOURCE_DIR}/pi-spigot/*.cpp ${SOURCE_DIR}/pi-spigot/*.h)
+  ${SOURCE_DIR}/pi-spigot/*.cpp ${SOURCE_DIR}/pi-spigot/*.h ${SOURCE_DIR}/parallel/*.cpp ${SOURCE_DIR}/parallel/*.h)
 foreach(source ${sources})
-  if(NOT source MATCHES "/pi-series/platform\\.h$")
+  if(NOT source MATCHES "/(pi-series|parallel)/platform\\.h$")
     file(STRINGS ${source} found REGEX "${names}")
     if(found)
       message(FATAL_ERROR "${source} holds platform code: ${found}")
@@ -20,12 +21,12 @@ if(NOT COMPILER)
 endif()
 set(scratch ${CMAKE_CURRENT_BINARY_DIR}/preprocessed.ii)
 foreach(source ${sources})
-  if(NOT source MATCHES "\\.cpp$")
+  if(NOT source MATCHES "/pi-(series|spigot)/[^/]*\\.cpp$")
     continue()
   endif()
   # NDEBUG: the standard assert, expanded, holds compiler extensions of its own.
   execute_process(COMMAND ${COMPILER} -E -std=c++17 -DNDEBUG -DPI_PORTABLE_ARITHMETIC -I${SOURCE_DIR}/pi-series
-    -I${SOURCE_DIR}/pi-spigot ${source} OUTPUT_FILE ${scratch} RESULT_VARIABLE status)
+    -I${SOURCE_DIR}/pi-spigot -I${SOURCE_DIR}/parallel ${source} OUTPUT_FILE ${scratch} RESULT_VARIABLE status)
   if(NOT status EQUAL 0)
     message(FATAL_ERROR "${source} does not preprocess: ${status}")
   endif()

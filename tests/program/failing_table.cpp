@@ -1,19 +1,26 @@
-// A stand-in for pi-spigot's table that is not there when PI_FAIL_ALLOCATION=1:
-// linked into a test build of the program in place of the real one.
+// A stand-in for pi-spigot's memory that can be made to fail: linked into a
+// test build of the program in place of the real one.
+//
+//   PI_FAIL_ALLOCATION=n   the n-th block asked for (from 1) cannot be had
 #include <cstdlib>
-#include <cstring>
 
 #include "table.h"
 
-uint16_t* take_table(uint16_t cells)
+namespace {
+
+int blocks_asked = 0;
+
+}  // namespace
+
+void* take_block(std::size_t bytes)
 {
     const char* fail = std::getenv("PI_FAIL_ALLOCATION");
-    if (fail != nullptr && std::strcmp(fail, "1") == 0)
+    if (fail != nullptr && std::atoi(fail) == ++blocks_asked)
         return nullptr;
-    return static_cast<uint16_t*>(std::malloc(cells * sizeof(uint16_t)));
+    return std::malloc(bytes);
 }
 
-void release_table(uint16_t* table)
+void release_block(void* block)
 {
-    std::free(table);
+    std::free(block);
 }

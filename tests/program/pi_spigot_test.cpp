@@ -1,8 +1,11 @@
 // pi-spigot as a user runs it.
 #include <gtest/gtest.h>
+#include <sched.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -55,13 +58,86 @@ TEST(PiSpigot, GroupsArriveWhileItRuns)
     waitpid(child.pid, &status, 0);
 }
 
-TEST(PiSpigot, WithoutItsTablePrintsNothing)
+// The table, then the reciprocals of its radixes.
+TEST(PiSpigot, WithoutItsMemoryPrintsNothing)
 {
-    Outcome outcome = run_program(PI_SPIGOT_FAILING_MEMORY, {}, Stream::captured, Stream::captured,
-                                  {"PI_FAIL_ALLOCATION=1"});
-    EXPECT_EQ(outcome.status, 1);
-    EXPECT_EQ(outcome.err, "not enough memory!\n");
-    EXPECT_EQ(outcome.out, "");
+    for (const char* failing : {"PI_FAIL_ALLOCATION=1", "PI_FAIL_ALLOCATION=2"}) {
+        Outcome outcome = run_program(PI_SPIGOT_FAILING_MEMORY, {}, Stream::captured, Stream::captured, {failing});
+        EXPECT_EQ(outcome.status, 1) << failing;
+        EXPECT_EQ(outcome.err, "not enough memory!\n");
+        EXPECT_EQ(outcome.out, "");
+    }
+}
+
+// The first processor that this test may run on, for `taskset -c`.
+std::string first_processor()
+{
+    cpu_set_t set;
+    sched_getaffinity(0, sizeof set, &set);
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+        if (CPU_ISSET(cpu, &set))
+            return std::to_string(cpu);
+    return "0";
+}
+
+// pi-spigot as it is, and pinned to one processor: the command and its arguments.
+std::vector<std::vector<std::string>> pinned_and_not()
+{
+    return {{program}, {TASKSET, "-c", first_processor(), program}};
+}
+
+bool found(const std::string& tool)
+{
+    return tool.find("NOTFOUND") == std::string::npos;
+}
+
+TEST(PiSpigot, OnOneProcessorAndOnAllPrintsTheSameBytes)
+{
+    if (!found(TASKSET))
+        GTEST_SKIP() << "no taskset";
+    for (const std::vector<std::string>& command : pinned_and_not()) {
+        Outcome outcome = run_program(command[0], std::vector<std::string>(command.begin() + 1, command.end()));
+        EXPECT_EQ(outcome.status, 0);
+        EXPECT_TRUE(outcome.out == pi_digits()) << command.size() << " words of command";
+        EXPECT_EQ(outcome.err, "");
+    }
+}
+
+// Each group goes out in a write of its own, never split and never merged:
+// 2216 groups and the last digit.
+TEST(PiSpigot, WritesEachGroupOnce)
+{
+    if (!found(TASKSET) || !found(STRACE))
+        GTEST_SKIP() << "no taskset or strace";
+    const std::string log = testing::TempDir() + "pi-spigot-writes.log";
+    for (const std::vector<std::string>& command : pinned_and_not()) {
+        std::vector<std::string> arguments = {"-f", "-qq", "-e", "trace=write", "-o", log};
+        arguments.insert(arguments.end(), command.begin(), command.end());
+        Outcome outcome = run_program(STRACE, arguments);
+        ASSERT_EQ(outcome.status, 0);
+        std::istringstream lines(read_file(log));
+        int writes = 0;
+        for (std::string line; std::getline(lines, line);) {
+            const size_t at = line.find("write(1, \"");
+            if (at == std::string::npos)
+                continue;
+            ++writes;
+            const size_t length = line.find('"', at + 10) - (at + 10);
+            EXPECT_TRUE(length == 4 || (length == 1 && writes == 2217)) << line;
+        }
+        EXPECT_EQ(writes, 2217) << command.size() << " words of command";
+    }
+}
+
+// However many of its threads start, pi-spigot prints the same digits.
+TEST(PiSpigot, AThreadThatCannotStartIsNoFailure)
+{
+    for (const char* started : {"PI_THREADS_STARTED=0", "PI_THREADS_STARTED=1", "PI_THREADS_STARTED=2"}) {
+        Outcome outcome = run_program(PI_SPIGOT_FAILING_THREADS, {}, Stream::captured, Stream::captured, {started});
+        EXPECT_EQ(outcome.status, 0) << started;
+        EXPECT_TRUE(outcome.out == pi_digits()) << started;
+        EXPECT_EQ(outcome.err, "");
+    }
 }
 
 TEST(PiSpigot, ANotWritableOutputIsReported)

@@ -1,69 +1,166 @@
-// The spigot passes, called directly.
+// The spigot's passes, called directly: the fast ones against the
+// straightforward ones, on every thread count.
 #include "spigot.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
+#include <string>
 #include <vector>
+
+#include "reference_spigot.h"
 
 namespace {
 
+using Cells = std::vector<uint16_t>;
+
+std::vector<RadixReciprocal> reciprocals()
+{
+    std::vector<RadixReciprocal> r(spigot_cells);
+    prepare_reciprocals(r.data());
+    return r;
+}
+
+// What a run leaves: the whole table and the text of its groups.
+struct Ran {
+    Cells cells;
+    std::string text;
+    bool written;
+};
+
+Ran run_fast(int passes, int threads)
+{
+    static const std::vector<RadixReciprocal> r = reciprocals();
+    Ran ran{Cells(spigot_cells), "", false};
+    spigot_fill(ran.cells.data());
+    std::FILE* out = std::tmpfile();
+    ran.written = spigot_run(SpigotRun{ran.cells.data(), r.data(), out, passes, threads});
+    std::rewind(out);
+    for (int c; (c = std::fgetc(out)) != EOF;)
+        ran.text += static_cast<char>(c);
+    std::fclose(out);
+    return ran;
+}
+
+Ran run_straightforward(int passes)
+{
+    Ran ran{Cells(spigot_cells), "", true};
+    spigot_fill(ran.cells.data());
+    for (int pass = 0; pass < passes; ++pass) {
+        const uint16_t active = static_cast<uint16_t>(spigot_cells - spigot_step * pass);
+        char group[8];
+        std::snprintf(group, sizeof group, "%04d",
+                      reference::spigot_group(ran.cells.data(), reference::spigot_sweep(ran.cells.data(), active)));
+        ran.text += group;
+    }
+    return ran;
+}
+
+// Every dividend is below 2^31: the reciprocal of every radix must give the
+// quotient of each, which it does when 2^shift < m d <= 2^shift + 2^(shift - 31).
+TEST(SpigotReciprocals, AreExactForEveryRadix)
+{
+    const std::vector<RadixReciprocal> r = reciprocals();
+    for (uint32_t i = 1; i < spigot_cells; ++i) {
+        const uint64_t d = 2 * i + 1;
+        const uint64_t m = r[i].multiplier;
+        const unsigned shift = r[i].shift;
+        ASSERT_GT(m * d, uint64_t{1} << shift) << "cell " << i;
+        ASSERT_LE(m * d, (uint64_t{1} << shift) + (uint64_t{1} << (shift - 31))) << "cell " << i;
+        // And at the ends: the largest dividend, and either side of the largest multiple of d below 2^31.
+        const uint64_t top = (uint64_t{1} << 31) - 1;
+        for (uint64_t n : {top, top / d * d, top / d * d - 1, d - 1, d}) {
+            ASSERT_EQ(n * m >> shift, n / d) << n << " over " << d;
+        }
+    }
+}
+
+struct SpigotCase {
+    int passes;
+    int threads;
+};
+
+class SpigotAgainstStraightforward : public testing::TestWithParam<SpigotCase> {};
+
+// The whole table, not the digits alone: a wrong cell near the top of a
+// pass's stretch can leave the digits right for a while.
+TEST_P(SpigotAgainstStraightforward, LeavesTheSameTableAndGroups)
+{
+    const SpigotCase& c = GetParam();
+    const Ran fast = run_fast(c.passes, c.threads);
+    const Ran straightforward = run_straightforward(c.passes);
+    ASSERT_TRUE(fast.written);
+    EXPECT_TRUE(fast.cells == straightforward.cells) << "the tables differ";
+    EXPECT_EQ(fast.text, straightforward.text);
+}
+
+std::vector<SpigotCase> spigot_cases()
+{
+    std::vector<SpigotCase> cases;
+    for (int threads : {1, 2, 3, 8})
+        for (int passes : {1, 2, 3, 4, 5, 7, 37, 500, spigot_passes})
+            cases.push_back({passes, threads});
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, SpigotAgainstStraightforward, testing::ValuesIn(spigot_cases()),
+                         [](const testing::TestParamInfo<SpigotCase>& p) {
+                             return std::to_string(p.param.passes) + "_passes_on_" + std::to_string(p.param.threads) +
+                                    "_threads";
+                         });
+
 struct PassCase {
-    uint16_t active;
-    uint32_t carry;
     uint16_t cell0_before;
     uint16_t group;
     uint16_t cell0_after;
 };
 
-const PassCase first_passes[] = {
-    {31024, 11415926, 2000, 3141, 5926}, {31010, 5358, 5926, 5926, 5358}, {30996, 9792, 5358, 5358, 9792},
-    {30982, 12384, 9792, 9793, 2384},    {30968, 6263, 2384, 2384, 6263}, {30954, 13382, 6263, 6264, 3382},
-};
-
+// The first six passes: the group each writes and what it leaves in cell 0.
 TEST(Spigot, FirstPassesCarryTheDigitsOut)
 {
-    std::vector<uint16_t> cells(spigot_cells);
-    spigot_fill(cells.data());
-    uint16_t active = spigot_cells;
+    const PassCase first_passes[] = {{2000, 3141, 5926}, {5926, 5926, 5358}, {5358, 5358, 9792},
+                                     {9792, 9793, 2384}, {2384, 2384, 6263}, {6263, 6264, 3382}};
+    uint16_t cell0 = 2000;
+    int passes = 0;
     for (const PassCase& pass : first_passes) {
-        ASSERT_EQ(active, pass.active);
-        EXPECT_EQ(cells[0], pass.cell0_before);
-        uint32_t carry = spigot_sweep(cells.data(), active);
-        EXPECT_EQ(carry, pass.carry);
-        EXPECT_EQ(spigot_group(cells.data(), carry), pass.group);
-        EXPECT_EQ(cells[0], pass.cell0_after);
-        active -= spigot_step;
+        EXPECT_EQ(cell0, pass.cell0_before);
+        const Ran ran = run_fast(++passes, 1);
+        EXPECT_EQ(std::stoi(ran.text.substr(ran.text.size() - 4)), pass.group) << "pass " << passes;
+        cell0 = ran.cells[0];
+        EXPECT_EQ(cell0, pass.cell0_after) << "pass " << passes;
     }
 }
 
-TEST(Spigot, SweepLeavesEveryCellBelowItsRadixAndTheRestAlone)
+TEST(Spigot, WholeRunGivesTheMarkedGroupsAndLeavesEveryCellBelowItsRadix)
 {
-    std::vector<uint16_t> cells(spigot_cells);
-    spigot_fill(cells.data());
-    const uint16_t active = 100;
-    spigot_sweep(cells.data(), active);
-    for (uint16_t i = 1; i < active; ++i)
-        ASSERT_LE(cells[i], 2 * i) << "cell " << i;
-    for (uint16_t i = active; i < spigot_cells; ++i)
-        ASSERT_EQ(cells[i], 2000) << "cell " << i;
+    const Ran ran = run_fast(spigot_passes, 3);
+    ASSERT_EQ(ran.text.size(), 4u * 2216);
+    auto group = [&](int number) { return ran.text.substr(4 * (number - 1), 4); };
+    EXPECT_EQ(group(1), "3141");
+    EXPECT_EQ(group(9), "0288");
+    EXPECT_EQ(group(192), "9999");
+    EXPECT_EQ(group(1959), "0006");
+    EXPECT_EQ(group(2216), "2441");
+    EXPECT_EQ(ran.cells[0], 8584);
+    for (uint32_t i = 1; i < spigot_cells; ++i)
+        ASSERT_LE(ran.cells[i], 2 * i) << "cell " << i;
 }
 
-TEST(Spigot, WholeRunGivesTheMarkedGroups)
+// A stream that takes nothing: the run stops at the first group, whatever the threads.
+TEST(Spigot, StopsAtAGroupThatCannotBeWritten)
 {
-    std::vector<uint16_t> cells(spigot_cells);
-    spigot_fill(cells.data());
-    std::vector<uint16_t> groups;
-    for (uint16_t active = spigot_cells; active > 0; active -= spigot_step)
-        groups.push_back(spigot_group(cells.data(), spigot_sweep(cells.data(), active)));
-    ASSERT_EQ(groups.size(), 2216u);
-    EXPECT_EQ(groups[9 - 1], 288);
-    EXPECT_EQ(groups[192 - 1], 9999);
-    EXPECT_EQ(groups[1959 - 1], 6);
-    EXPECT_EQ(groups.back(), 2441);
-    EXPECT_EQ(cells[0], 8584);
-    for (uint16_t g : groups)
-        EXPECT_LE(g, 9999);
+    static const std::vector<RadixReciprocal> r = reciprocals();
+    for (int threads : {1, 3}) {
+        std::FILE* full = std::fopen("/dev/full", "w");
+        ASSERT_NE(full, nullptr);
+        Cells cells(spigot_cells);
+        spigot_fill(cells.data());
+        EXPECT_FALSE(spigot_run(SpigotRun{cells.data(), r.data(), full, spigot_passes, threads}));
+        std::fclose(full);
+        // Cell 0 has moved on by the few groups taken before the stop, not by all of them.
+        EXPECT_NE(cells[0], 8584) << threads << " threads";
+    }
 }
 
 }  // namespace

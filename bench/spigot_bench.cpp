@@ -1,0 +1,51 @@
+// All 2216 passes of the spigot on one thread, fast against straightforward;
+// the groups go to /dev/null. ns_per_step is the time of one cell's step.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <vector>
+
+#include "reference_spigot.h"
+#include "spigot.h"
+
+namespace {
+
+// Cell steps in a whole run: pass k sweeps 31023 - 14 k cells.
+constexpr double steps = 34387888;
+
+void report(benchmark::State& state)
+{
+    state.counters["ns_per_step"] = benchmark::Counter(static_cast<double>(state.iterations()) * steps,
+                                                       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+void fast(benchmark::State& state)
+{
+    std::vector<uint16_t> cells(spigot_cells);
+    std::vector<RadixReciprocal> reciprocals(spigot_cells);
+    prepare_reciprocals(reciprocals.data());
+    std::FILE* out = std::fopen("/dev/null", "w");
+    for (auto _ : state) {
+        spigot_fill(cells.data());
+        benchmark::DoNotOptimize(spigot_run(SpigotRun{cells.data(), reciprocals.data(), out, spigot_passes, 1}));
+    }
+    std::fclose(out);
+    report(state);
+}
+BENCHMARK(fast)->Name("spigot_run/fast")->Unit(benchmark::kMillisecond);
+
+void straightforward(benchmark::State& state)
+{
+    std::vector<uint16_t> cells(spigot_cells);
+    for (auto _ : state) {
+        spigot_fill(cells.data());
+        for (uint16_t active = spigot_cells; active > 0; active -= spigot_step)
+            benchmark::DoNotOptimize(reference::spigot_group(cells.data(), reference::spigot_sweep(cells.data(), active)));
+    }
+    report(state);
+}
+BENCHMARK(straightforward)->Name("spigot_run/straightforward")->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
