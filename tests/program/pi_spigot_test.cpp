@@ -113,8 +113,9 @@ TEST(PiSpigot, WritesEachGroupOnce)
     for (const std::vector<std::string>& command : pinned_and_not()) {
         std::vector<std::string> arguments = {"-f", "-qq", "-e", "trace=write", "-o", log};
         arguments.insert(arguments.end(), command.begin(), command.end());
-        Outcome outcome = run_program(STRACE, arguments);
-        ASSERT_EQ(outcome.status, 0);
+        // LeakSanitizer, in a sanitized build, cannot work under strace.
+        Outcome outcome = run_program(STRACE, arguments, Stream::captured, Stream::captured, {"ASAN_OPTIONS=detect_leaks=0"});
+        ASSERT_EQ(outcome.status, 0) << outcome.err;
         std::istringstream lines(read_file(log));
         int writes = 0;
         for (std::string line; std::getline(lines, line);) {
