@@ -12,134 +12,14 @@
 #include <cstddef>
 
 #include "carry.h"
+#include "chains.h"
 #include "platform.h"
-#include "reciprocal.h"
 
 namespace {
 
 using platform::limb_words;
 using platform::load_limb;
 using platform::store_limb;
-
-// A division under way: the words still to divide are its whole limbs below
-// `limbs`, and remainder is what the words above them left, shifted as the
-// divisor is. The shift is at least 32, since every divisor is below 2^32.
-struct Chain {
-    uint16_t* words;
-    unsigned limbs;
-    uint64_t remainder;
-    Divisor divisor;
-};
-
-// The quotient of the first chain added to a sum (Sign +1) or subtracted from
-// it (Sign -1) row by row as the rows come, from the top. The carry out of a
-// row belongs in the row above, which is done: that row's new value waits in
-// a register until then, and in the rare case that it overflows too, the carry
-// runs on through memory. What leaves the top row of the limbs, 0 or 1, is
-// kept for the words above them. The rows below `low` are left to a sweep of
-// their own.
-struct Accumulation {
-    uint16_t* words;
-    unsigned limbs;
-    unsigned top_carry;
-    unsigned low;
-};
-
-// Rows with more chains than this keep the processor busy without the sum:
-// the sum of their part of the quotient is cheaper as a sweep of its own.
-constexpr int summed_chains_at_most = 2;
-
-// Carries one (or borrows one) into row `row` of the sum and on up.
-template <int Sign>
-void ripple(Accumulation& sum, std::size_t row)
-{
-    for (; row < sum.limbs; ++row) {
-        uint64_t limb = load_limb(sum.words + limb_words * row);
-        store_limb(sum.words + limb_words * row, Sign > 0 ? limb + 1 : limb - 1);
-        if (limb != (Sign > 0 ? ~uint64_t{0} : 0))
-            return;
-    }
-    ++sum.top_carry;
-}
-
-// Divides limbs from-1 down to `to` of N chains in step: each division is a
-// chain of dependent multiplications, and N of them overlap in the processor.
-// With a Sign of 1 or -1, the first chain's quotient goes into sum as well.
-template <int N, int Sign>
-void divide_rows(Chain* const* chains, unsigned from, unsigned to, Accumulation& sum)
-{
-    Divisor d[N];
-    uint64_t remainder[N];
-    uint16_t* words[N];
-    for (int k = 0; k < N; ++k) {
-        d[k] = chains[k]->divisor;
-        remainder[k] = chains[k]->remainder;
-        words[k] = chains[k]->words;
-    }
-    // The row above the rows to come, done but for their carry.
-    uint16_t* const sum_words = sum.words;
-    const std::size_t sum_limbs = sum.limbs;
-    uint64_t above = Sign != 0 && from < sum_limbs ? load_limb(sum_words + limb_words * from) : 0;
-    for (std::size_t j = from; j-- > to;) {
-        uint64_t first_quotient = 0;
-        // Unrolled, so that the remainders and divisors stay in registers.
-        PI_UNROLL(8)
-        for (int k = 0; k < N; ++k) {
-            uint64_t limb = load_limb(words[k] + limb_words * j);
-            uint64_t high = remainder[k] | limb >> (64 - d[k].shift);
-            uint64_t quotient = divide_limb(high, limb << d[k].shift, d[k]);
-            store_limb(words[k] + limb_words * j, quotient);
-            remainder[k] = high;
-            if (k == 0)
-                first_quotient = quotient;
-        }
-        if (Sign != 0) {
-            unsigned char carry = 0;
-            uint64_t limb = load_limb(sum_words + limb_words * j);
-            uint64_t row = add_or_subtract_limbs<Sign>(limb, first_quotient, carry);
-            if (j + 1 < sum_limbs) {
-                above = add_or_subtract_limbs<Sign>(above, 0, carry);
-                store_limb(sum_words + limb_words * (j + 1), above);
-                if (PI_UNLIKELY(carry != 0))
-                    ripple<Sign>(sum, j + 2);
-            } else {
-                sum.top_carry += carry;
-            }
-            above = row;
-        }
-    }
-    if (Sign != 0 && from > to)
-        store_limb(sum_words + limb_words * to, above);
-    for (int k = 0; k < N; ++k)
-        chains[k]->remainder = remainder[k];
-}
-
-// The rows from-1 down to `to` of the first `count` chains.
-template <int Sign>
-void divide_rows(Chain* const* chains, int count, unsigned from, unsigned to, Accumulation& sum)
-{
-    switch (count) {
-    case 1: divide_rows<1, Sign>(chains, from, to, sum); break;
-    case 2: divide_rows<2, Sign>(chains, from, to, sum); break;
-    case 3: divide_rows<3, Sign>(chains, from, to, sum); break;
-    case 4: divide_rows<4, Sign>(chains, from, to, sum); break;
-    default: divide_rows<fraction_divisions_at_most, Sign>(chains, from, to, sum); break;
-    }
-}
-
-// Starts the division of words[0, length), with high above them, by a
-// divisor below 2^32: divides the words above the last whole limb one by one.
-Chain start_chain(uint16_t* words, unsigned length, uint32_t high, uint32_t divisor)
-{
-    Chain chain{words, length / limb_words, high, prepare_divisor(divisor)};
-    for (unsigned i = length; i-- > chain.limbs * limb_words;) {
-        uint64_t dividend = chain.remainder << 16 | words[i];
-        words[i] = static_cast<uint16_t>(dividend / divisor);
-        chain.remainder = dividend % divisor;
-    }
-    chain.remainder <<= chain.divisor.shift;
-    return chain;
-}
 
 // Runs the chains to the bottom word, the longest first, each joining the
 // others when the rows reach its top limb. Chain `summed` (-1 for none) goes
@@ -164,13 +44,10 @@ void run_chains(Chain* chains, int count, int summed, int sign, Accumulation& su
         unsigned from = order[k]->limbs;
         unsigned to = k + 1 < count ? order[k + 1]->limbs : 0;
         if (sums && k < summed_chains_at_most) {
-            if (sign > 0)
-                divide_rows<1>(order, k + 1, from, to, sum);
-            else
-                divide_rows<-1>(order, k + 1, from, to, sum);
+            divide_rows(order, k + 1, sign, from, to, sum);
             sum.low = to;
         } else {
-            divide_rows<0>(order, k + 1, from, to, sum);
+            divide_rows(order, k + 1, 0, from, to, sum);
         }
     }
 }

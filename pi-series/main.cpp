@@ -63,13 +63,12 @@ void release_fractions(SeriesFractions& fractions, int count)
         release_block((fractions.*series_fraction_order[count]).words);
 }
 
-// Takes a zero-filled array of precision_words words for every record, in
-// order. On failure gives back those already taken and returns false.
+// Takes a zero-filled array for every record, in order. On failure gives back those already taken and returns false.
 bool take_fractions(SeriesFractions& fractions, uint16_t precision_words)
 {
     for (int i = 0; i < series_fraction_count; ++i) {
         Fraction& f = fractions.*series_fraction_order[i];
-        f.words = static_cast<uint16_t*>(take_block(precision_words * sizeof(uint16_t)));
+        f.words = static_cast<uint16_t*>(take_block(series_array_words(precision_words) * sizeof(uint16_t)));
         if (f.words == nullptr) {
             release_fractions(fractions, i);
             return false;

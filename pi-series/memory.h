@@ -4,7 +4,8 @@
 
 #include <cstddef>
 
-// Returns a zero-filled block of the given size, or nullptr when it cannot be had.
+// Returns a zero-filled block of at least the given size, aligned to 64 bytes,
+// or nullptr when it cannot be had.
 void* take_block(std::size_t bytes);
 
 // Gives back a block from take_block.

@@ -5,131 +5,162 @@
 // Every division truncates. Beside each term the engine keeps its shortfall,
 // the exact value less the stored one, in units of the last word: a division by
 // x that drops the remainder r turns a shortfall e into (r + e) / x. From these
-// it follows how far total has drifted from the exact sum of the series.
+// it follows how far total has drifted from the exact sum of the series. The
+// engines leave a record of each pass; the drift and the progress line are
+// worked out from the records in pass order.
 #include "series.h"
 
-#include "progress.h"
+#include "passes.h"
+#include "wavefront.h"
 
 namespace {
 
-// A term of the three deeper series: it is divided twice per pass by the
-// denominator of its argument.
-struct DeepTerm {
-    Fraction* term;
-    double shortfall;
-    uint16_t divisor;
-    int label;
-};
-
-// 784 = 28 * 28, the one square of the four denominators that fits in the
-// 16-bit divisor of fraction_divide: term1 takes one division by it per pass,
-// where the deeper terms, whose squares do not fit, take two by x (done as one
-// by the square, with the lengths that two divisions give).
-constexpr uint16_t term1_divisor = 28 * 28;
-
-// Sets dest to term1 + term2 - term3 - term4, of the deeper terms the first
-// `live` only, and returns its shortfall.
-double combine(Fraction& dest, const Fraction& term1, double shortfall1, const DeepTerm* deep, int live)
-{
-    const Fraction none{nullptr, 0};
-    const Fraction* t[3];
-    double shortfall = shortfall1;
-    for (int k = 0; k < 3; ++k) {
-        t[k] = k < live ? deep[k].term : &none;
-        if (k < live)
-            shortfall += k == 0 ? deep[k].shortfall : -deep[k].shortfall;
-    }
-    fraction_combine(dest, term1, *t[0], *t[1], *t[2]);
-    return shortfall;
-}
-
 // The first term of an arctangent series: coefficient / denominator, below 1.
-double start_term(Fraction& term, uint16_t denominator, uint16_t coefficient,
-                  uint16_t precision_words)
+double start_term(Fraction& term, uint16_t denominator, uint16_t coefficient, uint16_t precision_words)
 {
     term.length = precision_words;
     return double(fraction_divide(term, denominator, coefficient)) / denominator;
 }
 
-}  // namespace
-
-double sum_series(SeriesFractions& fractions, uint16_t precision_words)
+// Sets dest to term1 + term2 - term3 - term4, of the deeper terms the first `live`.
+void combine(Fraction& dest, const SeriesFractions& fractions, int live)
 {
-    Fraction& term1 = fractions.term1;
-    Fraction& combined = fractions.combined;
-    Fraction& total = fractions.total;
-    // 88/28 is 3 + 4/28: the 3 is held back and enters term1's first division.
-    double shortfall1 = start_term(term1, 28, 4, precision_words);
-    DeepTerm deep[] = {
-        {&fractions.term2, start_term(fractions.term2, 443, 8, precision_words), 443, 2},
-        {&fractions.term3, start_term(fractions.term3, 1393, 20, precision_words), 1393, 3},
-        {&fractions.term4, start_term(fractions.term4, 11018, 40, precision_words), 11018, 4},
-    };
-    double drift = combine(total, term1, shortfall1, deep, 3);
+    const Fraction none{nullptr, 0};
+    const Fraction* deep[deep_terms] = {&fractions.term2, &fractions.term3, &fractions.term4};
+    for (int k = live; k < deep_terms; ++k)
+        deep[k] = &none;
+    fraction_combine(dest, fractions.term1, *deep[0], *deep[1], *deep[2]);
+}
 
+// The shortfall of the combined term of the first `live` deeper terms.
+double combined_shortfall(const Replay& replay, int live)
+{
+    double shortfall = replay.shortfall1;
+    for (int k = 0; k < live; ++k)
+        shortfall += k == 0 ? replay.shortfall[k] : -replay.shortfall[k];
+    return shortfall;
+}
+
+// The passes on the calling thread. A pass's combined term waits for its odd
+// division until the next pass, whose divisions do not depend on it: all of
+// them run side by side. So a pass's record is complete once that division is
+// done, and the divisions of the pass after the last are done for nothing.
+void run_passes(SeriesFractions& fractions, Replay& replay)
+{
+    Fraction* const deep[deep_terms] = {&fractions.term2, &fractions.term3, &fractions.term4};
     uint16_t integer_carry = 3;
     uint16_t odd_divisor = 1;
-    // Set when the last combined term was subtracted from total: the terms of
-    // the series alternate in sign, starting with a subtraction of the cubes.
-    bool sign_flag = false;
-    // The deeper terms still worked: those before the first one that ran out.
-    int live_deep = 3;
-    // A pass's combined term waits for its odd division until the next pass,
-    // whose divisions do not depend on it: all of them run side by side. So
-    // a pass's line is drawn once that division is done, and the divisions of
-    // the pass after the last are done for nothing.
+    int live_deep = deep_terms;
     bool combined_waits = false;
-    double combined_shortfall = 0;
-    ProgressLine line{};
+    PassRecord record{};
     for (;;) {
         Division divisions[fraction_divisions_at_most];
         uint32_t remainders[fraction_divisions_at_most];
         int count = 0;
-        divisions[count++] = division_once(term1, term1_divisor, integer_carry);
+        divisions[count++] = division_once(fractions.term1, term1_divisor, integer_carry);
         for (int k = 0; k < live_deep; ++k)
-            divisions[count++] = division_twice(*deep[k].term, deep[k].divisor);
+            divisions[count++] = division_twice(*deep[k], deep_divisors[k]);
         if (combined_waits) {
             // The combined term joins total with the next sign as it is divided.
             odd_divisor += 2;
-            divisions[count++] = division_into_sum(combined, odd_divisor, total, !sign_flag);
+            const bool subtract = odd_divisor % 4 == 3;
+            divisions[count++] = division_into_sum(fractions.combined, odd_divisor, fractions.total, subtract);
         }
         fraction_divide_all(remainders, divisions, count);
-
         if (combined_waits) {
-            // The end of the last pass, unless the combined term has run out, and
-            // then the series is done.
-            bool done = combined.length == 0;
-            if (!done) {
-                sign_flag = !sign_flag;
-                double lost = (remainders[count - 1] + combined_shortfall) / odd_divisor;
-                drift += sign_flag ? -lost : lost;
-            }
-            draw(line);
-            if (done)
-                break;
+            record.combined_remainder = remainders[count - 1];
+            record.combined_empty = fractions.combined.length == 0;
+            if (!replay_pass(replay, record))
+                return;
         }
-
-        line = ProgressLine{};
-        shortfall1 = (remainders[0] + shortfall1) / term1_divisor;
+        record = PassRecord{};
         integer_carry = 0;
-        show_length(line, 1, term1.length);
-        if (term1.length == 0) {
-            draw(line);
-            break;
+        record.term1_remainder = remainders[0];
+        record.term1_length = fractions.term1.length;
+        if (fractions.term1.length == 0) {
+            replay_pass(replay, record);
+            return;
         }
-        // A deeper term counts only while every term before it is live.
         for (int k = 0; k < live_deep; ++k) {
-            DeepTerm& d = deep[k];
-            // The term's two divisions by x count as one by x squared.
-            d.shortfall = (remainders[1 + k] + d.shortfall) / (double(d.divisor) * d.divisor);
-            show_length(line, d.label, d.term->length);
-            if (d.term->length == 0) {
-                live_deep = k;
-                break;
-            }
+            record.deep_remainders[k] = remainders[1 + k];
+            record.deep_lengths[k] = deep[k]->length;
         }
-        combined_shortfall = combine(combined, term1, shortfall1, deep, live_deep);
+        live_deep = deep_terms_joining(record.deep_lengths, live_deep);
+        combine(fractions.combined, fractions, live_deep);
         combined_waits = true;
     }
-    return drift;
+}
+
+}  // namespace
+
+int deep_terms_joining(const uint16_t* deep_lengths, int live)
+{
+    for (int k = 0; k < live; ++k)
+        if (deep_lengths[k] == 0)
+            return k;
+    return live;
+}
+
+Replay set_up_series(SeriesFractions& fractions, uint16_t precision_words)
+{
+    Replay replay{};
+    // 88/28 is 3 + 4/28: the 3 is held back and enters term1's first division.
+    replay.shortfall1 = start_term(fractions.term1, 28, 4, precision_words);
+    replay.shortfall[0] = start_term(fractions.term2, 443, 8, precision_words);
+    replay.shortfall[1] = start_term(fractions.term3, 1393, 20, precision_words);
+    replay.shortfall[2] = start_term(fractions.term4, 11018, 40, precision_words);
+    combine(fractions.total, fractions, deep_terms);
+    replay.drift = combined_shortfall(replay, deep_terms);
+    replay.live_deep = deep_terms;
+    replay.odd_divisor = 1;
+    replay.sign_flag = false;
+    return replay;
+}
+
+bool replay_pass(Replay& replay, const PassRecord& record)
+{
+    ProgressLine line{};
+    replay.shortfall1 = (record.term1_remainder + replay.shortfall1) / term1_divisor;
+    show_length(line, 1, record.term1_length);
+    if (record.term1_length == 0) {
+        draw(line);
+        return false;
+    }
+    // A deeper term counts only while every term before it is live.
+    const int divided = replay.live_deep;
+    for (int k = 0; k < divided; ++k) {
+        const double square = double(deep_divisors[k]) * deep_divisors[k];
+        // The term's two divisions by x count as one by x squared.
+        replay.shortfall[k] = (record.deep_remainders[k] + replay.shortfall[k]) / square;
+        show_length(line, 2 + k, record.deep_lengths[k]);
+        if (record.deep_lengths[k] == 0) {
+            replay.live_deep = k;
+            break;
+        }
+    }
+    const double shortfall = combined_shortfall(replay, replay.live_deep);
+    replay.odd_divisor += 2;
+    // Unless the combined term has run out, and then the series is done.
+    if (!record.combined_empty) {
+        replay.sign_flag = !replay.sign_flag;
+        double lost = (record.combined_remainder + shortfall) / replay.odd_divisor;
+        replay.drift += replay.sign_flag ? -lost : lost;
+    }
+    draw(line);
+    return !record.combined_empty;
+}
+
+double sum_series(SeriesFractions& fractions, uint16_t precision_words)
+{
+    return sum_series_on(fractions, precision_words, series_threads(precision_words));
+}
+
+double sum_series_on(SeriesFractions& fractions, uint16_t precision_words, int threads)
+{
+    Replay replay = set_up_series(fractions, precision_words);
+    if (threads <= 1)
+        run_passes(fractions, replay);
+    else
+        run_wavefront(fractions, precision_words, threads, replay);
+    return replay.drift;
 }

@@ -24,9 +24,17 @@ constexpr Fraction SeriesFractions::*const series_fraction_order[] = {
 };
 constexpr int series_fraction_count = sizeof series_fraction_order / sizeof series_fraction_order[0];
 
+// The words that each record's array must hold for precision_words: a whole
+// number of 64-byte lines, the words above precision_words zero.
+constexpr unsigned series_array_words(uint16_t precision_words)
+{
+    return (precision_words + 31u) / 32u * 32u;
+}
+
 // Sums pi = 88 atan(1/28) + 8 atan(1/443) - 20 atan(1/1393) - 40 atan(1/11018)
 // into total, less its integer part 3, drawing a progress line on stderr once
-// per pass. Every record needs a zero-filled array of precision_words words.
+// per pass, on as many threads as pay. Every record needs a zero-filled array
+// of series_array_words(precision_words) words.
 // Returns how far total lies below the exact sum of the terms it took, in
 // units of its last word (negative when above).
 double sum_series(SeriesFractions& fractions, uint16_t precision_words);

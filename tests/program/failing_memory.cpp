@@ -6,6 +6,7 @@
 //                          by its number, as "take n" and "release n"
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 
 #include "memory.h"
@@ -33,7 +34,8 @@ void* take_block(std::size_t bytes)
     const char* fail = std::getenv("PI_FAIL_ALLOCATION");
     if (fail != nullptr && std::atoi(fail) == number)
         return nullptr;
-    void* block = std::calloc(bytes, 1);
+    void* block = std::aligned_alloc(64, (bytes + 63) / 64 * 64);
+    std::memset(block, 0, (bytes + 63) / 64 * 64);
     numbers[block] = number;
     log_line("take", number);
     return block;

@@ -1,25 +1,28 @@
-// Runs the series engine for a number of words given on the command line and
-// prints what it leaves: total's words in hex, top first, and its drift. Built
-// twice, on the fast and on the straightforward arithmetic, for the tests to
-// compare the two word for word; the progress display goes to stderr as usual.
+// Runs the series engine for a number of words given on the command line, on
+// a number of threads (1 when not given), and prints what it leaves: total's
+// words in hex, top first, and its drift. Built twice, on the fast and on the
+// straightforward arithmetic (on 1 thread only), for the tests to compare the
+// two word for word; the progress display goes to stderr as usual.
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
 
 #include "series.h"
+#include "wavefront.h"
 
 int main(int argc, char** argv)
 {
-    if (argc != 2)
+    if (argc != 2 && argc != 3)
         return 2;
     const uint16_t precision_words = static_cast<uint16_t>(std::atoi(argv[1]));
+    const int threads = argc == 3 ? std::atoi(argv[2]) : 1;
     std::vector<uint16_t> arrays[series_fraction_count];
     SeriesFractions fractions{};
     for (int i = 0; i < series_fraction_count; ++i) {
-        arrays[i].assign(precision_words, 0);
+        arrays[i].assign(series_array_words(precision_words), 0);
         (fractions.*series_fraction_order[i]).words = arrays[i].data();
     }
-    double drift = sum_series(fractions, precision_words);
+    double drift = sum_series_on(fractions, precision_words, threads);
     const Fraction& total = fractions.total;
     std::printf("length %d drift %.17g\n", total.length, drift);
     for (size_t i = precision_words; i-- > 0;)

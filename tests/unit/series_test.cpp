@@ -52,7 +52,7 @@ SeriesRun run_series(uint16_t precision_words)
     std::vector<uint16_t> arrays[series_fraction_count];
     SeriesFractions fractions{};
     for (int i = 0; i < series_fraction_count; ++i) {
-        arrays[i].assign(precision_words, 0);
+        arrays[i].assign(series_array_words(precision_words), 0);
         (fractions.*series_fraction_order[i]).words = arrays[i].data();
     }
     testing::internal::CaptureStderr();
