@@ -39,14 +39,15 @@ struct Replay {
     // Set when the last combined term was subtracted from total: the terms of
     // the series alternate in sign, starting with a subtraction of the cubes.
     bool sign_flag;
+    Progress progress;  // the lines drawn, not yet written
 };
 
 // Gives the four terms their first values and total their sum, less 3, and
 // starts the replay. Every record needs a zero-filled array.
 Replay set_up_series(SeriesFractions& fractions, uint16_t precision_words);
 
-// Works out the drift of one more pass and draws its progress line. Returns
-// false when the pass ended the series.
+// Works out the drift of one more pass and draws its progress line, left in
+// replay.progress to be written. Returns false when the pass ended the series.
 bool replay_pass(Replay& replay, const PassRecord& record);
 
 // The deeper terms that take part in a pass's combined term, of `live` divided:

@@ -14,8 +14,18 @@ struct ProgressLine {
 // Adds the field of the term labelled `label` (1 to 4) with its length.
 void show_length(ProgressLine& line, int label, uint16_t length);
 
-// Ends the line with "\r" and writes it to stderr in one write; a failed
-// write is of no concern. The line is then spent.
-void draw(ProgressLine& line);
+// Lines drawn and not yet written: lines that come faster than a write takes
+// go out together, in one write, the same bytes in the same order.
+struct Progress {
+    char text[4096];
+    int size;
+};
+
+// Ends the line with "\r" and adds it to progress, writing what progress holds
+// first if the line would not fit. The line is then spent.
+void draw(Progress& progress, ProgressLine& line);
+
+// Writes what progress holds to stderr, in one write; a failed write is of no concern.
+void flush_progress(Progress& progress);
 
 #endif

@@ -70,7 +70,9 @@ void run_passes(SeriesFractions& fractions, Replay& replay)
         if (combined_waits) {
             record.combined_remainder = remainders[count - 1];
             record.combined_empty = fractions.combined.length == 0;
-            if (!replay_pass(replay, record))
+            const bool going = replay_pass(replay, record);
+            flush_progress(replay.progress);
+            if (!going)
                 return;
         }
         record = PassRecord{};
@@ -79,6 +81,7 @@ void run_passes(SeriesFractions& fractions, Replay& replay)
         record.term1_length = fractions.term1.length;
         if (fractions.term1.length == 0) {
             replay_pass(replay, record);
+            flush_progress(replay.progress);
             return;
         }
         for (int k = 0; k < live_deep; ++k) {
@@ -123,7 +126,7 @@ bool replay_pass(Replay& replay, const PassRecord& record)
     replay.shortfall1 = (record.term1_remainder + replay.shortfall1) / term1_divisor;
     show_length(line, 1, record.term1_length);
     if (record.term1_length == 0) {
-        draw(line);
+        draw(replay.progress, line);
         return false;
     }
     // A deeper term counts only while every term before it is live.
@@ -146,7 +149,7 @@ bool replay_pass(Replay& replay, const PassRecord& record)
         double lost = (record.combined_remainder + shortfall) / replay.odd_divisor;
         replay.drift += replay.sign_flag ? -lost : lost;
     }
-    draw(line);
+    draw(replay.progress, line);
     return !record.combined_empty;
 }
 
@@ -158,9 +161,8 @@ double sum_series(SeriesFractions& fractions, uint16_t precision_words)
 double sum_series_on(SeriesFractions& fractions, uint16_t precision_words, int threads)
 {
     Replay replay = set_up_series(fractions, precision_words);
-    if (threads <= 1)
+    // Without the wavefront's state, the passes go one after the other.
+    if (threads <= 1 || !run_wavefront(fractions, precision_words, threads, replay))
         run_passes(fractions, replay);
-    else
-        run_wavefront(fractions, precision_words, threads, replay);
     return replay.drift;
 }

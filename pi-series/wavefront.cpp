@@ -20,10 +20,12 @@
 #include <algorithm>
 #include <atomic>
 #include <cassert>
+#include <new>
 #include <thread>
 
 #include "carry.h"
 #include "chains.h"
+#include "combine.h"
 #include "parallel.h"
 #include "platform.h"
 
@@ -41,7 +43,7 @@ constexpr int threads_at_most = 32;
 // Batches at work at once are at most the threads; their shared state is a ring.
 constexpr int ring_batches = threads_at_most + 2;
 constexpr int ring_records = ring_batches * batch_passes;
-constexpr int blocks_at_most = 160;
+constexpr int blocks_at_most = 64;
 
 // A length still to be decided: the quotient word that decides it lies in a
 // block below, not divided yet.
@@ -67,18 +69,6 @@ struct alignas(64) BlockCarry {
     int64_t value;
 };
 
-struct Engine {
-    SeriesFractions* fractions;
-    unsigned limbs;  // of each array, the words above precision_words zero
-    unsigned block_limbs;
-    int block_count;
-    std::atomic<int> next_batch;
-    std::atomic<int> last_pass;  // the pass that ended the series; 0 before
-    std::atomic<int> replayed;   // records replayed so far
-    BlockCarry carries[blocks_at_most];
-    BatchShared batches[ring_batches];
-    RecordSlot records[ring_records];
-};
 
 // A term in one pass of a batch.
 struct TermPass {
@@ -113,6 +103,21 @@ struct Batch {
     PassWork work[batch_passes];
 };
 
+struct Engine {
+    SeriesFractions* fractions;
+    unsigned limbs;  // of each array, the words above precision_words zero
+    unsigned block_limbs;
+    int block_count;
+    std::atomic<int> next_batch;
+    std::atomic<int> last_pass;  // the pass that ended the series; 0 before
+    std::atomic<int> replayed;   // records replayed so far
+    BlockCarry carries[blocks_at_most];
+    BatchShared batches[ring_batches];
+    RecordSlot records[ring_records];
+    std::atomic<int> next_worker;
+    Batch work[threads_at_most + 1];  // each worker's batch at work, then the calling thread's
+};
+
 int progress_mark(const Engine& e, int batch, int block)
 {
     return batch * (e.block_count + 1) + (e.block_count - block);
@@ -144,13 +149,19 @@ int join_block(uint16_t* total, const uint16_t* from, unsigned low, unsigned top
 
 // a + b - c - d over limbs [low, end) into dest, each term read below its own
 // top limb only; returns the carry out of limb end - 1, -2 to 1.
-int combine_block(uint16_t* dest, const uint16_t* const* words, const unsigned* tops, int count, unsigned low,
-                  unsigned end)
+int combine_block(uint16_t* dest, const uint16_t* const* words, const unsigned* tops, unsigned low, unsigned end)
 {
+    if (tops[3] <= tops[2] && tops[2] <= tops[1] && tops[1] <= tops[0]) {
+        const std::size_t word_tops[terms] = {limb_words * tops[0], limb_words * tops[1], limb_words * tops[2],
+                                              limb_words * tops[3]};
+        const Carries out = combine_words(dest, words, word_tops, limb_words * low, limb_words * end, Carries{0, 0, 0});
+        return out.sum - out.c - out.d;
+    }
+    // Terms that do not nest, as a run of very few words may have: a limb at a time.
     unsigned char carry = 0, borrow_c = 0, borrow_d = 0;
     for (unsigned i = low; i < end; ++i) {
-        uint64_t x[terms] = {};
-        for (int k = 0; k < count; ++k)
+        uint64_t x[terms];
+        for (int k = 0; k < terms; ++k)
             x[k] = i < tops[k] ? load_limb(words[k] + limb_words * i) : 0;
         uint64_t v = platform::add_with_carry(x[0], x[1], carry);
         v = platform::subtract_with_borrow(v, x[2], borrow_c);
@@ -257,7 +268,7 @@ bool combine_pass(Engine& e, Batch& b, int q, unsigned j, unsigned low)
         }
     }
     const unsigned end = std::min(c.top, low + e.block_limbs);
-    const int carry = combine_block(e.fractions->combined.words, words, tops, terms, low, end);
+    const int carry = combine_block(e.fractions->combined.words, words, tops, low, end);
     if (!c.started) {
         assert(block_of_word(e, length1 - 1) == j && carry >= 0);
         c.odd_divisor = static_cast<uint16_t>(2 * (b.first + q) + 1);
@@ -399,9 +410,8 @@ bool run_block(Engine& e, Batch& b, unsigned j)
 }
 
 // Batch b over the arrays, a block behind the batch before.
-void run_batch(Engine& e, int index)
+void run_batch(Engine& e, Batch& b, int index)
 {
-    Batch b;
     b.index = index;
     b.first = 1 + index * batch_passes;
     b.count = batch_passes;
@@ -441,6 +451,7 @@ void run_batch(Engine& e, int index)
 void run_batches(void* engine)
 {
     Engine& e = *static_cast<Engine*>(engine);
+    Batch& b = e.work[e.next_worker.fetch_add(1, std::memory_order_relaxed)];
     for (;;) {
         const int index = e.next_batch.fetch_add(1, std::memory_order_relaxed);
         const int ended = e.last_pass.load(std::memory_order_acquire);
@@ -448,7 +459,7 @@ void run_batches(void* engine)
             return;
         // At most `threads` batches are at work, and they end in order: the
         // batch that last had this slot, and the one after it, are done.
-        run_batch(e, index);
+        run_batch(e, b, index);
     }
 }
 
@@ -458,16 +469,21 @@ int replay_ready(Engine& e, Replay& replay, int next, bool wait_for_it)
 {
     for (;;) {
         RecordSlot& slot = e.records[next % ring_records];
-        Wait wait{0};
-        while (slot.pass.load(std::memory_order_acquire) != next) {
+        if (slot.pass.load(std::memory_order_acquire) != next) {
+            // The lines so far go out while the next pass is under way.
+            flush_progress(replay.progress);
             if (!wait_for_it)
                 return next;
-            wait_a_round(wait);
+            Wait wait{0};
+            while (slot.pass.load(std::memory_order_acquire) != next)
+                wait_a_round(wait);
         }
         const bool going = replay_pass(replay, slot.record);
         e.replayed.store(next, std::memory_order_release);
-        if (!going)
+        if (!going) {
+            flush_progress(replay.progress);
             return 0;
+        }
         ++next;
     }
 }
@@ -492,15 +508,22 @@ void settle_total(Engine& e)
 
 }  // namespace
 
-void run_wavefront(SeriesFractions& fractions, uint16_t precision_words, int threads, Replay& replay)
+bool run_wavefront(SeriesFractions& fractions, uint16_t precision_words, int threads, Replay& replay)
 {
-    Engine e;
+    // Off the stack, which may not grow as far under a limit on memory.
+    Engine* engine = new (std::nothrow) Engine;
+    if (engine == nullptr)
+        return false;
+    Engine& e = *engine;
     e.fractions = &fractions;
     e.limbs = (precision_words + limb_words - 1) / limb_words;
-    e.block_limbs = e.limbs >= 1024 ? 128 : 32;
+    // Blocks of some tens of limbs keep the wavefront deep enough for the
+    // threads until late in the run; larger ones cost less to wait for.
+    e.block_limbs = std::min(std::max(e.limbs / 40 / 8 * 8, 8u), 128u);
     e.block_count = static_cast<int>((e.limbs + e.block_limbs - 1) / e.block_limbs);
     assert(e.block_count <= blocks_at_most);
     e.next_batch.store(0, std::memory_order_relaxed);
+    e.next_worker.store(0, std::memory_order_relaxed);
     e.last_pass.store(0, std::memory_order_relaxed);
     e.replayed.store(0, std::memory_order_relaxed);
     for (BlockCarry& c : e.carries)
@@ -520,7 +543,7 @@ void run_wavefront(SeriesFractions& fractions, uint16_t precision_words, int thr
         // No worker: the batches one after the other, each replayed once done.
         int next = 1;
         for (int index = 0; next != 0; ++index) {
-            run_batch(e, index);
+            run_batch(e, e.work[threads_at_most], index);
             next = replay_ready(e, replay, next, false);
         }
     } else {
@@ -529,6 +552,8 @@ void run_wavefront(SeriesFractions& fractions, uint16_t precision_words, int thr
             workers[t].join();
     }
     settle_total(e);
+    delete engine;
+    return true;
 }
 
 int series_threads(uint16_t precision_words)

@@ -17,6 +17,7 @@ int series_threads(uint16_t precision_words);
 
 // The passes after the set-up as a wavefront on `threads` threads (1 and up),
 // the records replayed into `replay` in pass order while the threads run.
-void run_wavefront(SeriesFractions& fractions, uint16_t precision_words, int threads, Replay& replay);
+// Returns false, with nothing done, when its own state cannot be had.
+bool run_wavefront(SeriesFractions& fractions, uint16_t precision_words, int threads, Replay& replay);
 
 #endif

@@ -1,5 +1,6 @@
 // pi-series as a user runs it: arguments, exit status, both streams.
 #include <gtest/gtest.h>
+#include <sched.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -208,6 +209,47 @@ TEST(WholeRun, WithoutAnArgumentPrintsAllItCan)
     EXPECT_EQ(outcome.err.substr(outcome.err.size() - 12), "\r  1:     1\r");
 }
 
+// The first processor that this test may run on, for `taskset -c`.
+std::string first_processor()
+{
+    cpu_set_t set;
+    sched_getaffinity(0, sizeof set, &set);
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+        if (CPU_ISSET(cpu, &set))
+            return std::to_string(cpu);
+    return "0";
+}
+
+// Pinned to one processor, the program runs its passes one after the other;
+// on all, as a wavefront: the same bytes on both streams, and the same status.
+TEST(Threads, OneProcessorAndAllGiveTheSameBytes)
+{
+    if (std::string(TASKSET).find("NOTFOUND") != std::string::npos)
+        GTEST_SKIP() << "no taskset";
+    for (int32_t decimals : {0, 5, 100, 761, 854, 3000, 9863, 22398, 30001, 94835}) {
+        const std::string argument = std::to_string(decimals);
+        Outcome all = run_program(program, {argument});
+        Outcome one = run_program(TASKSET, {"-c", first_processor(), program, argument});
+        EXPECT_EQ(all.status, 0);
+        EXPECT_EQ(one.status, 0);
+        EXPECT_TRUE(all.out == pi_prefix(decimals)) << decimals << " decimals";
+        EXPECT_TRUE(one.out == all.out) << decimals << " decimals";
+        EXPECT_TRUE(one.err == all.err) << decimals << " decimals: the progress differs";
+    }
+}
+
+// However many of its threads start, the program prints the same bytes.
+TEST(Threads, AThreadThatCannotStartIsNoFailure)
+{
+    const std::string whole = run_program(program, {"30001"}).err;
+    for (const char* started : {"PI_THREADS_STARTED=0", "PI_THREADS_STARTED=1", "PI_THREADS_STARTED=2"}) {
+        Outcome outcome = run_program(PI_SERIES_FAILING_THREADS, {"30001"}, Stream::captured, Stream::captured, {started});
+        EXPECT_EQ(outcome.status, 0) << started;
+        EXPECT_TRUE(outcome.out == pi_prefix(30001)) << started;
+        EXPECT_TRUE(outcome.err == whole) << started;
+    }
+}
+
 TEST(Failure, ANotWritableOutputIsReported)
 {
     for (Stream out : {Stream::full_device, Stream::closed}) {
@@ -275,18 +317,21 @@ TEST(Memory, IsTakenBeforeEachComputationAndReleasedNewestFirst)
 namespace {
 
 // The fast arithmetic against the straightforward one over whole runs of the
-// series: the same words of total, the same drift, the same progress display.
+// series, the fast one on 1, 2, 3, 5 and 8 threads: the same words of total,
+// the same drift, the same progress display.
 class SameSeries : public testing::TestWithParam<int> {};
 
-TEST_P(SameSeries, OnBothArithmetics)
+TEST_P(SameSeries, OnBothArithmeticsAndEveryThreadCount)
 {
     const std::string words = std::to_string(GetParam());
-    Outcome fast = run_program(SERIES_DUMP, {words});
     Outcome straightforward = run_program(SERIES_DUMP_REFERENCE, {words});
-    ASSERT_EQ(fast.status, 0);
     ASSERT_EQ(straightforward.status, 0);
-    EXPECT_TRUE(fast.out == straightforward.out) << "total differs at " << words << " words";
-    EXPECT_TRUE(fast.err == straightforward.err) << "the progress differs at " << words << " words";
+    for (const char* threads : {"1", "2", "3", "5", "8"}) {
+        Outcome fast = run_program(SERIES_DUMP, {words, threads});
+        ASSERT_EQ(fast.status, 0);
+        EXPECT_TRUE(fast.out == straightforward.out) << "total differs at " << words << " words, " << threads << " threads";
+        EXPECT_TRUE(fast.err == straightforward.err) << "the progress differs at " << words << " words, " << threads << " threads";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Widths, SameSeries,

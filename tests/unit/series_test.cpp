@@ -1,5 +1,6 @@
 // The series engine: how many passes it runs and what its progress line shows.
 #include "series.h"
+#include "wavefront.h"
 
 #include "read_file.h"
 
@@ -42,12 +43,17 @@ std::vector<Pass> read_passes(const std::string& stream)
 
 struct SeriesRun {
     std::vector<Pass> passes;
+    std::string stream;  // the progress display as written
     std::vector<uint16_t> total;
     uint16_t total_length;
     double drift;
 };
 
-SeriesRun run_series(uint16_t precision_words)
+// How the passes run: one after the other, or as a wavefront on a number of
+// threads (1: the calling thread's own).
+enum class Engine { passes_in_turn, wavefront };
+
+SeriesRun run_series(uint16_t precision_words, Engine engine = Engine::passes_in_turn, int threads = 1)
 {
     std::vector<uint16_t> arrays[series_fraction_count];
     SeriesFractions fractions{};
@@ -56,11 +62,21 @@ SeriesRun run_series(uint16_t precision_words)
         (fractions.*series_fraction_order[i]).words = arrays[i].data();
     }
     testing::internal::CaptureStderr();
-    double drift = sum_series(fractions, precision_words);
+    double drift = 0;
+    if (engine == Engine::passes_in_turn) {
+        drift = sum_series_on(fractions, precision_words, 1);
+    } else {
+        Replay replay = set_up_series(fractions, precision_words);
+        EXPECT_TRUE(run_wavefront(fractions, precision_words, threads, replay));
+        drift = replay.drift;
+    }
     std::string stream = testing::internal::GetCapturedStderr();
     const Fraction& total = fractions.total;
-    return SeriesRun{read_passes(stream), std::vector<uint16_t>(total.words, total.words + precision_words),
-                     total.length, drift};
+    // The words above precision_words are zero, whatever the engine.
+    for (size_t i = precision_words; i < arrays[0].size(); ++i)
+        EXPECT_EQ(total.words[i], 0) << "word " << i << " above the precision";
+    return SeriesRun{read_passes(stream), stream,
+                     std::vector<uint16_t>(total.words, total.words + precision_words), total.length, drift};
 }
 
 struct ProgressCase {
@@ -108,6 +124,30 @@ INSTANTIATE_TEST_SUITE_P(Widths, SeriesProgress, testing::ValuesIn(progress_case
                          [](const testing::TestParamInfo<ProgressCase>& p) {
                              return "words_" + std::to_string(p.param.precision_words);
                          });
+
+// The wavefront against the passes one after the other: the same total, the
+// same drift to the bit and the same progress bytes, on every thread count.
+// The widths take in a few words, many blocks, blocks that the width does not
+// divide evenly (blocks are 8 limbs up to 320 limbs of width, then a fortieth
+// of it), and runs that end on term1 and on the combined term.
+class Wavefront : public testing::TestWithParam<int> {};
+
+TEST_P(Wavefront, GivesTheSameTotalDriftAndProgress)
+{
+    const int threads = GetParam();
+    for (uint16_t w : {1, 2, 3, 4, 5, 7, 8, 9, 13, 22, 31, 32, 33, 64, 100, 127, 128, 129, 159, 257, 500, 1001, 1283,
+                       2049, 4099}) {
+        const SeriesRun in_turn = run_series(w);
+        const SeriesRun wavefront = run_series(w, Engine::wavefront, threads);
+        ASSERT_EQ(wavefront.total, in_turn.total) << w << " words";
+        ASSERT_EQ(wavefront.total_length, in_turn.total_length) << w << " words";
+        ASSERT_EQ(wavefront.drift, in_turn.drift) << w << " words";
+        ASSERT_TRUE(wavefront.stream == in_turn.stream) << w << " words: the progress differs";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Threads, Wavefront, testing::Values(1, 2, 3, 5, 8),
+                         [](const testing::TestParamInfo<int>& p) { return std::to_string(p.param) + "_threads"; });
 
 }  // namespace
 
