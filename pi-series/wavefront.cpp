@@ -96,25 +96,32 @@ struct PassWork {
     PassRecord record;
 };
 
-struct Batch {
+struct alignas(64) Batch {
     int index;
     int first;  // its first pass, from 1
     int count;
     PassWork work[batch_passes];
 };
 
+// An atomic counter on a line of its own, so that writing it disturbs no other.
+struct alignas(64) Counter {
+    std::atomic<int> value;
+};
+
 struct Engine {
-    SeriesFractions* fractions;
+    // Read by every thread and written by none while they run: a copy of the
+    // records, whose own lines the starting thread may write near.
+    SeriesFractions fractions;
     unsigned limbs;  // of each array, the words above precision_words zero
     unsigned block_limbs;
     int block_count;
-    std::atomic<int> next_batch;
-    std::atomic<int> last_pass;  // the pass that ended the series; 0 before
-    std::atomic<int> replayed;   // records replayed so far
+    Counter next_batch;
+    Counter last_pass;  // the pass that ended the series; 0 before
+    Counter replayed;   // records replayed so far
+    Counter next_worker;
     BlockCarry carries[blocks_at_most];
     BatchShared batches[ring_batches];
     RecordSlot records[ring_records];
-    std::atomic<int> next_worker;
     Batch work[threads_at_most + 1];  // each worker's batch at work, then the calling thread's
 };
 
@@ -187,7 +194,7 @@ void divide_block(Chain** chains, int count, unsigned low, unsigned high)
     }
 }
 
-Fraction& term_record(SeriesFractions& f, int k)
+const Fraction& term_record(const SeriesFractions& f, int k)
 {
     return k == 0 ? f.term1 : k == 1 ? f.term2 : k == 2 ? f.term3 : f.term4;
 }
@@ -199,7 +206,7 @@ int32_t length_before(const Engine& e, const Batch& b, int q, int k)
     if (q > 0)
         return b.work[q - 1].term[k].length;
     if (b.index == 0)
-        return term_record(*e.fractions, k).length;  // as set up
+        return term_record(e.fractions, k).length;  // as set up
     return e.batches[(b.index - 1) % ring_batches].lengths[k].load(std::memory_order_acquire);
 }
 
@@ -226,7 +233,7 @@ void start_term(Engine& e, Batch& b, int q, int k, unsigned j)
     }
     if (block_of_word(e, length - 1) != j)
         return;
-    uint16_t* words = term_record(*e.fractions, k).words;
+    uint16_t* words = term_record(e.fractions, k).words;
     const int pass = b.first + q;
     if (k == 0) {
         t.chain = start_chain(words, static_cast<unsigned>(length), pass == 1 ? 3 : 0, term1_divisor);
@@ -257,8 +264,8 @@ bool combine_pass(Engine& e, Batch& b, int q, unsigned j, unsigned low)
     c.top = (static_cast<unsigned>(length1) + limb_words - 1) / limb_words;
     if (c.top <= low)
         return true;
-    const uint16_t* words[terms] = {e.fractions->term1.words, e.fractions->term2.words, e.fractions->term3.words,
-                                    e.fractions->term4.words};
+    const uint16_t* words[terms] = {e.fractions.term1.words, e.fractions.term2.words, e.fractions.term3.words,
+                                    e.fractions.term4.words};
     unsigned tops[terms] = {c.top, 0, 0, 0};
     for (int k = 1; k < terms; ++k) {
         const TermPass& t = w.term[k];
@@ -268,12 +275,12 @@ bool combine_pass(Engine& e, Batch& b, int q, unsigned j, unsigned low)
         }
     }
     const unsigned end = std::min(c.top, low + e.block_limbs);
-    const int carry = combine_block(e.fractions->combined.words, words, tops, low, end);
+    const int carry = combine_block(e.fractions.combined.words, words, tops, low, end);
     if (!c.started) {
         assert(block_of_word(e, length1 - 1) == j && carry >= 0);
         c.odd_divisor = static_cast<uint16_t>(2 * (b.first + q) + 1);
         c.subtract = c.odd_divisor % 4 == 3;
-        c.chain = start_chain(e.fractions->combined.words, limb_words * c.top, static_cast<uint32_t>(carry),
+        c.chain = start_chain(e.fractions.combined.words, limb_words * c.top, static_cast<uint32_t>(carry),
                               c.odd_divisor);
         c.started = true;
     } else if (carry != 0) {
@@ -293,7 +300,7 @@ bool combine_pass(Engine& e, Batch& b, int q, unsigned j, unsigned low)
         c.chain.remainder = static_cast<uint64_t>(r) << shift;
         e.carries[j].value += c.subtract ? -owed : owed;
     }
-    if (j == 0 && length1 == 1 && load_limb(e.fractions->combined.words) < c.odd_divisor) {
+    if (j == 0 && length1 == 1 && load_limb(e.fractions.combined.words) < c.odd_divisor) {
         // The combined term, divided, comes out empty: the series is done.
         w.record.combined_empty = true;
         return false;
@@ -310,7 +317,7 @@ void divide_combined(Engine& e, Batch& b, int q, unsigned low, unsigned high)
     const unsigned end = std::min(high, e.limbs);
     const unsigned top = std::min(c.top, end);
     if (top > low) {
-        const int out = join_block(e.fractions->total.words, e.fractions->combined.words, low, top, end, c.subtract);
+        const int out = join_block(e.fractions.total.words, e.fractions.combined.words, low, top, end, c.subtract);
         e.carries[low / e.block_limbs].value += out;
     }
 }
@@ -323,7 +330,7 @@ void publish_record(Engine& e, Batch& b, int q)
     if (!w.record.combined_empty && w.combined.started)
         w.record.combined_remainder = static_cast<uint32_t>(w.combined.chain.remainder >> w.combined.chain.divisor.shift);
     Wait wait{0};
-    while (e.replayed.load(std::memory_order_acquire) < pass - ring_records)
+    while (e.replayed.value.load(std::memory_order_acquire) < pass - ring_records)
         wait_a_round(wait);
     RecordSlot& slot = e.records[pass % ring_records];
     slot.record = w.record;
@@ -376,12 +383,12 @@ bool run_block(Engine& e, Batch& b, unsigned j)
             const unsigned top = std::min(c.top, end);
             if (top > low)
                 e.carries[j].value +=
-                    join_block(e.fractions->total.words, e.fractions->combined.words, low, top, end, c.subtract);
+                    join_block(e.fractions.total.words, e.fractions.combined.words, low, top, end, c.subtract);
         }
         for (int k = 0; k < terms; ++k) {
             TermPass& t = w.term[k];
             if (t.length == length_pending && t.started && t.test_word >= static_cast<int32_t>(limb_words * low)) {
-                const uint16_t* words = term_record(*e.fractions, k).words;
+                const uint16_t* words = term_record(e.fractions, k).words;
                 t.length = t.test_word + (words[t.test_word] != 0);
             }
         }
@@ -429,7 +436,7 @@ void run_batch(Engine& e, Batch& b, int index)
             while (before->progress.load(std::memory_order_acquire) < progress_mark(e, index - 1, j))
                 wait_a_round(wait);
         }
-        const int ended = e.last_pass.load(std::memory_order_acquire);
+        const int ended = e.last_pass.value.load(std::memory_order_acquire);
         if (going && ended != 0 && ended < b.first)
             going = false;
         if (going && !run_block(e, b, static_cast<unsigned>(j))) {
@@ -437,7 +444,7 @@ void run_batch(Engine& e, Batch& b, int index)
             int pass = b.first;
             while (!b.work[pass - b.first].last)
                 ++pass;
-            e.last_pass.store(pass, std::memory_order_release);
+            e.last_pass.value.store(pass, std::memory_order_release);
         }
         for (int k = 0; k < terms; ++k)
             shared.lengths[k].store(b.work[b.count - 1].term[k].length, std::memory_order_relaxed);
@@ -451,10 +458,10 @@ void run_batch(Engine& e, Batch& b, int index)
 void run_batches(void* engine)
 {
     Engine& e = *static_cast<Engine*>(engine);
-    Batch& b = e.work[e.next_worker.fetch_add(1, std::memory_order_relaxed)];
+    Batch& b = e.work[e.next_worker.value.fetch_add(1, std::memory_order_relaxed)];
     for (;;) {
-        const int index = e.next_batch.fetch_add(1, std::memory_order_relaxed);
-        const int ended = e.last_pass.load(std::memory_order_acquire);
+        const int index = e.next_batch.value.fetch_add(1, std::memory_order_relaxed);
+        const int ended = e.last_pass.value.load(std::memory_order_acquire);
         if (ended != 0 && ended < 1 + index * batch_passes)
             return;
         // At most `threads` batches are at work, and they end in order: the
@@ -479,7 +486,7 @@ int replay_ready(Engine& e, Replay& replay, int next, bool wait_for_it)
                 wait_a_round(wait);
         }
         const bool going = replay_pass(replay, slot.record);
-        e.replayed.store(next, std::memory_order_release);
+        e.replayed.value.store(next, std::memory_order_release);
         if (!going) {
             flush_progress(replay.progress);
             return 0;
@@ -491,7 +498,7 @@ int replay_ready(Engine& e, Replay& replay, int next, bool wait_for_it)
 // Settles total's carries out of the blocks, from the bottom up.
 void settle_total(Engine& e)
 {
-    uint16_t* total = e.fractions->total.words;
+    uint16_t* total = e.fractions.total.words;
     int64_t carry = 0;
     for (int j = 0; j < e.block_count; ++j) {
         const unsigned end = std::min((j + 1) * e.block_limbs, e.limbs);
@@ -515,17 +522,17 @@ bool run_wavefront(SeriesFractions& fractions, uint16_t precision_words, int thr
     if (engine == nullptr)
         return false;
     Engine& e = *engine;
-    e.fractions = &fractions;
+    e.fractions = fractions;
     e.limbs = (precision_words + limb_words - 1) / limb_words;
     // Blocks of some tens of limbs keep the wavefront deep enough for the
     // threads until late in the run; larger ones cost less to wait for.
     e.block_limbs = std::min(std::max(e.limbs / 40 / 8 * 8, 8u), 128u);
     e.block_count = static_cast<int>((e.limbs + e.block_limbs - 1) / e.block_limbs);
     assert(e.block_count <= blocks_at_most);
-    e.next_batch.store(0, std::memory_order_relaxed);
-    e.next_worker.store(0, std::memory_order_relaxed);
-    e.last_pass.store(0, std::memory_order_relaxed);
-    e.replayed.store(0, std::memory_order_relaxed);
+    e.next_batch.value.store(0, std::memory_order_relaxed);
+    e.next_worker.value.store(0, std::memory_order_relaxed);
+    e.last_pass.value.store(0, std::memory_order_relaxed);
+    e.replayed.value.store(0, std::memory_order_relaxed);
     for (BlockCarry& c : e.carries)
         c.value = 0;
     for (BatchShared& b : e.batches)
