@@ -565,8 +565,10 @@ bool run_wavefront(SeriesFractions& fractions, uint16_t precision_words, int thr
 
 int series_threads(uint16_t precision_words)
 {
-    // Below some hundreds of words a run takes milliseconds: threads do not pay.
-    if (precision_words < 2048)
+    // Below some thousands of words a run takes some milliseconds, and the
+    // threads cost as much as they save (measured: even at 2048 words, and
+    // 2.3 times faster on 15 processors at 4096).
+    if (precision_words < 3072)
         return 1;
     return std::min(usable_processors(), threads_at_most);
 }

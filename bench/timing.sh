@@ -1,0 +1,23 @@
+# Shared by the whole-run benchmarks: sourced, not run.
+
+# One run of the command given, its output thrown away: prints its seconds
+# and its peak resident memory in KB.
+timed() {
+  local memory_file start end
+  memory_file=$(mktemp)
+  start=$EPOCHREALTIME
+  /usr/bin/time -f '%M' -o "$memory_file" "$@" >/dev/null 2>/dev/null
+  end=$EPOCHREALTIME
+  echo "$(awk -v s="$start" -v e="$end" 'BEGIN { printf "%.4f", e - s }') $(cat "$memory_file")"
+  rm -f "$memory_file"
+}
+
+# The median of the numbers given.
+median() {
+  printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
+}
+
+# The first processor that this shell may run on, for taskset -c.
+first_processor() {
+  taskset -pc $$ | sed 's/.*: //; s/[-,].*//'
+}
