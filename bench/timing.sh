@@ -21,3 +21,9 @@ median() {
 first_processor() {
   taskset -pc $$ | sed 's/.*: //; s/[-,].*//'
 }
+
+# All the processors that this shell may run on, for taskset -c: runs on all
+# of them go through taskset too, so that both kinds pay for its start.
+all_processors() {
+  taskset -pc $$ | sed 's/.*: //'
+}
