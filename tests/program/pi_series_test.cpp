@@ -209,32 +209,40 @@ TEST(WholeRun, WithoutAnArgumentPrintsAllItCan)
     EXPECT_EQ(outcome.err.substr(outcome.err.size() - 12), "\r  1:     1\r");
 }
 
-// The first processor that this test may run on, for `taskset -c`.
-std::string first_processor()
+// The first `count` processors that this test may run on, for `taskset -c`
+// (fewer when it has fewer).
+std::string processors(int count)
 {
     cpu_set_t set;
     sched_getaffinity(0, sizeof set, &set);
-    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
-        if (CPU_ISSET(cpu, &set))
-            return std::to_string(cpu);
-    return "0";
+    std::string list;
+    for (int cpu = 0; cpu < CPU_SETSIZE && count > 0; ++cpu) {
+        if (CPU_ISSET(cpu, &set)) {
+            list += (list.empty() ? "" : ",") + std::to_string(cpu);
+            --count;
+        }
+    }
+    return list;
 }
 
 // Pinned to one processor, the program runs its passes one after the other;
-// on all, as a wavefront: the same bytes on both streams, and the same status.
-TEST(Threads, OneProcessorAndAllGiveTheSameBytes)
+// on three and on all, as a wavefront: the same bytes on both streams, and the
+// same status.
+TEST(Threads, OneThreeAndAllProcessorsGiveTheSameBytes)
 {
     if (std::string(TASKSET).find("NOTFOUND") != std::string::npos)
         GTEST_SKIP() << "no taskset";
-    for (int32_t decimals : {0, 5, 100, 761, 854, 3000, 9863, 22398, 30001, 94835}) {
+    for (int32_t decimals : {0, 5, 100, 761, 854, 3000, 14800, 22398, 30001, 53815, 94835}) {
         const std::string argument = std::to_string(decimals);
         Outcome all = run_program(program, {argument});
-        Outcome one = run_program(TASKSET, {"-c", first_processor(), program, argument});
         EXPECT_EQ(all.status, 0);
-        EXPECT_EQ(one.status, 0);
         EXPECT_TRUE(all.out == pi_prefix(decimals)) << decimals << " decimals";
-        EXPECT_TRUE(one.out == all.out) << decimals << " decimals";
-        EXPECT_TRUE(one.err == all.err) << decimals << " decimals: the progress differs";
+        for (int count : {1, 3}) {
+            Outcome some = run_program(TASKSET, {"-c", processors(count), program, argument});
+            EXPECT_EQ(some.status, 0);
+            EXPECT_TRUE(some.out == all.out) << decimals << " decimals on " << count << " processors";
+            EXPECT_TRUE(some.err == all.err) << decimals << " decimals on " << count << " processors: the progress differs";
+        }
     }
 }
 
