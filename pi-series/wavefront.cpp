@@ -43,9 +43,9 @@ constexpr int threads_at_most = 32;
 // Batches at work at once are at most the threads; their shared state is a ring.
 constexpr int ring_batches = threads_at_most + 2;
 constexpr int ring_records = ring_batches * batch_passes;
-// 40 blocks at the most: a fortieth of the width at least, 128 limbs at most
+// 60 blocks at the most: a sixtieth of the width at least, 128 limbs at most
 // and 19691 words (4923 limbs) at the widest.
-constexpr int blocks_at_most = 40;
+constexpr int blocks_at_most = 60;
 
 // A length still to be decided: the quotient word that decides it lies in a
 // block below, not divided yet.
@@ -526,9 +526,9 @@ bool run_wavefront(SeriesFractions& fractions, uint16_t precision_words, int thr
     Engine& e = *engine;
     e.fractions = fractions;
     e.limbs = (precision_words + limb_words - 1) / limb_words;
-    // Some forty blocks keep the wavefront deep enough for the threads until
+    // Some sixty blocks keep the wavefront deep enough for the threads until
     // late in the run; larger ones cost less to wait for. Whole 64-byte lines.
-    e.block_limbs = std::min(((e.limbs + 39) / 40 + 7) / 8 * 8, 128u);
+    e.block_limbs = std::min(((e.limbs + 59) / 60 + 7) / 8 * 8, 128u);
     e.block_count = static_cast<int>((e.limbs + e.block_limbs - 1) / e.block_limbs);
     assert(e.block_count <= blocks_at_most);
     e.next_batch.value.store(0, std::memory_order_relaxed);

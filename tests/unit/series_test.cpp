@@ -128,7 +128,7 @@ INSTANTIATE_TEST_SUITE_P(Widths, SeriesProgress, testing::ValuesIn(progress_case
 // The wavefront against the passes one after the other: the same total, the
 // same drift to the bit and the same progress bytes, on every thread count.
 // The widths take in a few words, many blocks, blocks that the width does not
-// divide evenly (a block is a fortieth of the width, rounded up to 8 limbs
+// divide evenly (a block is a sixtieth of the width, rounded up to 8 limbs
 // and at most 128), and runs that end on term1 and on the combined term.
 class Wavefront : public testing::TestWithParam<int> {};
 
