@@ -6,6 +6,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "digits_wavefront.h"
+#include "wavefront.h"
+
 namespace {
 
 // The groups that hold `decimals` decimals: a request of 0 still takes one.
@@ -40,6 +43,11 @@ double take_decimals(char* text, Fraction& total, uint16_t precision_words, int3
     int32_t groups = groups_for(decimals);
     int32_t g = 0;
     // Four groups per sweep over the words, then the last ones one by one.
+    const int threads = series_threads(precision_words);
+    if (threads > 1) {
+        take_four_groups_on(text, digits, groups / 4, threads);
+        g = groups / 4 * 4;
+    }
     for (; groups - g >= 4; g += 4) {
         char four[24];
         std::snprintf(four, sizeof four, "%016" PRIu64, next_four_digit_groups(digits));

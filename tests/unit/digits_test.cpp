@@ -1,5 +1,6 @@
 // next_digit_group: the decimal groups of a binary fraction and its start index.
 #include "decimals.h"
+#include "digits_wavefront.h"
 
 #include <gtest/gtest.h>
 
@@ -130,6 +131,41 @@ TEST(TakeDecimals, GivesTheGroupsAndTheRestBeyondTheCut)
         // What lies beyond the d-th decimal of 0.125, in units of that decimal.
         double expected_rest = decimals == 0 ? 0.125 : decimals == 1 ? 0.25 : decimals == 2 ? 0.5 : 0.0;
         EXPECT_DOUBLE_EQ(rest, expected_rest) << decimals << " decimals";
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The four-group sweeps as a wavefront against one after the other, on random
+// fractions of a few words to some thousands (blocks of 512 words, divided
+// evenly or not): the same text, the same words and the same start index.
+TEST(FourGroupSweeps, OnThreadsAgreeWithOneAfterTheOther)
+{
+    std::mt19937 random(12);
+    for (int threads : {1, 2, 3, 8}) {
+        for (uint16_t size : {1, 2, 5, 100, 511, 512, 513, 1500, 3000, 5001}) {
+            // As many sweeps as a request of these words takes.
+            const int sweeps = static_cast<int>(size) * 236 / 49 / 16;
+            Words words(size);
+            for (uint16_t& w : words)
+                w = static_cast<uint16_t>(random());
+            Words expected = words;
+            std::string text(16 * static_cast<size_t>(sweeps), '?');
+            std::string expected_text = text;
+            DigitWords fast{words.data(), 0, size};
+            DigitWords slow{expected.data(), 0, size};
+            take_four_groups_on(&text[0], fast, sweeps, threads);
+            for (int k = 0; k < sweeps; ++k) {
+                char four[24];
+                std::snprintf(four, sizeof four, "%016llu", static_cast<unsigned long long>(next_four_digit_groups(slow)));
+                expected_text.replace(16 * static_cast<size_t>(k), 16, four);
+            }
+            ASSERT_EQ(text, expected_text) << size << " words on " << threads << " threads";
+            ASSERT_EQ(words, expected) << size << " words on " << threads << " threads";
+            ASSERT_EQ(fast.start, slow.start) << size << " words on " << threads << " threads";
+        }
     }
 }
 
