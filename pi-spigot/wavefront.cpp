@@ -23,8 +23,11 @@ constexpr unsigned block_cells = 512;
 constexpr int block_count = (spigot_cells + block_cells - 1) / block_cells;
 constexpr int batch_count_at_most = (spigot_passes + sweep_passes_at_most - 1) / sweep_passes_at_most;
 
-// More threads than the wavefront has batches at work at once only wait.
-constexpr int threads_at_most = 16;
+// A batch cannot overtake the one before it, so a thread that the system
+// holds back holds back every batch behind it: measured on 15 processors, 12
+// threads were 9.3 to 10.7 times the straightforward passes, 15 threads 6.8 to
+// 7.6 times, the spare processors taking the system's own work.
+constexpr int threads_at_most = 12;
 
 // How far a batch has come: the lowest block it has finished (block j is
 // cells [j * block_cells, (j + 1) * block_cells)), block_count before its
