@@ -24,4 +24,11 @@ void wait_a_round(Wait& wait);
 // when the system cannot give one: a run then goes on with fewer threads.
 bool start_thread(std::thread& thread, void (*work)(void*), void* argument);
 
+// Starts work(argument) on threads[0], threads[1], ... until `count` run or
+// one cannot be had. Returns how many started, from 0 to count.
+int start_threads(std::thread* threads, int count, void (*work)(void*), void* argument);
+
+// Waits for the first `count` threads to end.
+void join_threads(std::thread* threads, int count);
+
 #endif

@@ -135,15 +135,11 @@ void take_four_groups_on(char* text, DigitWords& digits, int sweeps, int threads
         b.start.store(start_pending, std::memory_order_relaxed);
     }
     std::thread workers[threads_at_most];
-    int started = 0;
-    if (threads > 1) {
-        while (started < std::min(threads, threads_at_most) && start_thread(workers[started], run_batches, &s))
-            ++started;
-    }
+    const int started =
+        threads > 1 ? start_threads(workers, std::min(threads, threads_at_most), run_batches, &s) : 0;
     if (started == 0)
         run_batches(&s);
-    for (int t = 0; t < started; ++t)
-        workers[t].join();
+    join_threads(workers, started);
     if (sweeps > 0) {
         const int last = (sweeps - 1) / batch_sweeps;
         digits.start = static_cast<uint16_t>(s.batches[last % ring_batches].start.load(std::memory_order_acquire));

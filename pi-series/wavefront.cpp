@@ -310,18 +310,14 @@ bool combine_pass(Engine& e, Batch& b, int q, unsigned j, unsigned low)
     return true;
 }
 
-// Divides pass q's combined term over block j, its quotient into total.
-void divide_combined(Engine& e, Batch& b, int q, unsigned low, unsigned high)
+// Puts the quotient of a combined term, divided over block j, into total's
+// words of the block; what it carries out of the block is owed to the one above.
+void join_combined(Engine& e, const CombinedPass& c, unsigned j, unsigned low, unsigned high)
 {
-    CombinedPass& c = b.work[q].combined;
-    Chain* chain = &c.chain;
-    divide_block(&chain, 1, low, high);
     const unsigned end = std::min(high, e.limbs);
     const unsigned top = std::min(c.top, end);
-    if (top > low) {
-        const int out = join_block(e.fractions.total.words, e.fractions.combined.words, low, top, end, c.subtract);
-        e.carries[low / e.block_limbs].value += out;
-    }
+    if (top > low)
+        e.carries[j].value += join_block(e.fractions.total.words, e.fractions.combined.words, low, top, end, c.subtract);
 }
 
 // The record of pass q, complete: into its slot, once the replay has freed it.
@@ -379,14 +375,8 @@ bool run_block(Engine& e, Batch& b, unsigned j)
         if (joins)
             chains[count++] = &b.work[q - 1].combined.chain;
         divide_block(chains, count, low, high);
-        if (joins) {
-            const CombinedPass& c = b.work[q - 1].combined;
-            const unsigned end = std::min(high, e.limbs);
-            const unsigned top = std::min(c.top, end);
-            if (top > low)
-                e.carries[j].value +=
-                    join_block(e.fractions.total.words, e.fractions.combined.words, low, top, end, c.subtract);
-        }
+        if (joins)
+            join_combined(e, b.work[q - 1].combined, j, low, high);
         for (int k = 0; k < terms; ++k) {
             TermPass& t = w.term[k];
             if (t.length == length_pending && t.started && t.test_word >= static_cast<int32_t>(limb_words * low)) {
@@ -411,8 +401,12 @@ bool run_block(Engine& e, Batch& b, unsigned j)
     }
     // The last pass's combined term has no next pass to go alongside.
     const int last = b.count - 1;
-    if (b.work[last].combined.started && b.work[last].combined.chain.limbs > low)
-        divide_combined(e, b, last, low, high);
+    CombinedPass& c = b.work[last].combined;
+    if (c.started && c.chain.limbs > low) {
+        Chain* chain = &c.chain;
+        divide_block(&chain, 1, low, high);
+        join_combined(e, c, j, low, high);
+    }
     if (j == 0)
         publish_record(e, b, last);
     return true;
@@ -543,11 +537,7 @@ bool run_wavefront(SeriesFractions& fractions, uint16_t precision_words, int thr
         r.pass.store(0, std::memory_order_relaxed);
 
     std::thread workers[threads_at_most];
-    int started = 0;
-    if (threads > 1) {
-        while (started < std::min(threads, threads_at_most) && start_thread(workers[started], run_batches, &e))
-            ++started;
-    }
+    const int started = threads > 1 ? start_threads(workers, std::min(threads, threads_at_most), run_batches, &e) : 0;
     if (started == 0) {
         // No worker: the batches one after the other, each replayed once done.
         int next = 1;
@@ -557,8 +547,7 @@ bool run_wavefront(SeriesFractions& fractions, uint16_t precision_words, int thr
         }
     } else {
         replay_ready(e, replay, 1, true);
-        for (int t = 0; t < started; ++t)
-            workers[t].join();
+        join_threads(workers, started);
     }
     settle_total(e);
     delete engine;

@@ -115,15 +115,11 @@ bool spigot_run(const SpigotRun& run)
     // The calling thread starts the workers and waits for them; it works
     // itself only when it has none.
     std::thread workers[threads_at_most];
-    int started = 0;
-    if (run.threads > 1) {
-        while (started < std::min(run.threads, threads_at_most) && start_thread(workers[started], run_batches, &w))
-            ++started;
-    }
+    const int started =
+        run.threads > 1 ? start_threads(workers, std::min(run.threads, threads_at_most), run_batches, &w) : 0;
     if (started == 0)
         run_batches(&w);
-    for (int t = 0; t < started; ++t)
-        workers[t].join();
+    join_threads(workers, started);
     return !w.failed.load(std::memory_order_relaxed);
 }
 

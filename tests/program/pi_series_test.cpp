@@ -1,6 +1,5 @@
 // pi-series as a user runs it: arguments, exit status, both streams.
 #include <gtest/gtest.h>
-#include <sched.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -209,28 +208,12 @@ TEST(WholeRun, WithoutAnArgumentPrintsAllItCan)
     EXPECT_EQ(outcome.err.substr(outcome.err.size() - 12), "\r  1:     1\r");
 }
 
-// The first `count` processors that this test may run on, for `taskset -c`
-// (fewer when it has fewer).
-std::string processors(int count)
-{
-    cpu_set_t set;
-    sched_getaffinity(0, sizeof set, &set);
-    std::string list;
-    for (int cpu = 0; cpu < CPU_SETSIZE && count > 0; ++cpu) {
-        if (CPU_ISSET(cpu, &set)) {
-            list += (list.empty() ? "" : ",") + std::to_string(cpu);
-            --count;
-        }
-    }
-    return list;
-}
-
 // Pinned to one processor, the program runs its passes one after the other;
 // on three and on all, as a wavefront: the same bytes on both streams, and the
 // same status.
 TEST(Threads, OneThreeAndAllProcessorsGiveTheSameBytes)
 {
-    if (std::string(TASKSET).find("NOTFOUND") != std::string::npos)
+    if (!tool_found(TASKSET))
         GTEST_SKIP() << "no taskset";
     for (int32_t decimals : {0, 5, 100, 761, 854, 3000, 14800, 22398, 30001, 53815, 94835}) {
         const std::string argument = std::to_string(decimals);

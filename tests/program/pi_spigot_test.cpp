@@ -1,6 +1,5 @@
 // pi-spigot as a user runs it.
 #include <gtest/gtest.h>
-#include <sched.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -69,31 +68,15 @@ TEST(PiSpigot, WithoutItsMemoryPrintsNothing)
     }
 }
 
-// The first processor that this test may run on, for `taskset -c`.
-std::string first_processor()
-{
-    cpu_set_t set;
-    sched_getaffinity(0, sizeof set, &set);
-    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
-        if (CPU_ISSET(cpu, &set))
-            return std::to_string(cpu);
-    return "0";
-}
-
 // pi-spigot as it is, and pinned to one processor: the command and its arguments.
 std::vector<std::vector<std::string>> pinned_and_not()
 {
-    return {{program}, {TASKSET, "-c", first_processor(), program}};
-}
-
-bool found(const std::string& tool)
-{
-    return tool.find("NOTFOUND") == std::string::npos;
+    return {{program}, {TASKSET, "-c", processors(1), program}};
 }
 
 TEST(PiSpigot, OnOneProcessorAndOnAllPrintsTheSameBytes)
 {
-    if (!found(TASKSET))
+    if (!tool_found(TASKSET))
         GTEST_SKIP() << "no taskset";
     for (const std::vector<std::string>& command : pinned_and_not()) {
         Outcome outcome = run_program(command[0], std::vector<std::string>(command.begin() + 1, command.end()));
@@ -107,7 +90,7 @@ TEST(PiSpigot, OnOneProcessorAndOnAllPrintsTheSameBytes)
 // 2216 groups and the last digit.
 TEST(PiSpigot, WritesEachGroupOnce)
 {
-    if (!found(TASKSET) || !found(STRACE))
+    if (!tool_found(TASKSET) || !tool_found(STRACE))
         GTEST_SKIP() << "no taskset or strace";
     const std::string log = testing::TempDir() + "pi-spigot-writes.log";
     for (const std::vector<std::string>& command : pinned_and_not()) {

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sched.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -101,4 +102,23 @@ Outcome run_program(const std::string& program, const std::vector<std::string>& 
     waitpid(child.pid, &wait_status, 0);
     outcome.status = WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : 128 + WTERMSIG(wait_status);
     return outcome;
+}
+
+std::string processors(int count)
+{
+    cpu_set_t set;
+    sched_getaffinity(0, sizeof set, &set);
+    std::string list;
+    for (int cpu = 0; cpu < CPU_SETSIZE && count > 0; ++cpu) {
+        if (CPU_ISSET(cpu, &set)) {
+            list += (list.empty() ? "" : ",") + std::to_string(cpu);
+            --count;
+        }
+    }
+    return list;
+}
+
+bool tool_found(const std::string& path)
+{
+    return path.find("NOTFOUND") == std::string::npos;
 }

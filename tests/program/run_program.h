@@ -37,4 +37,11 @@ Outcome run_program(const std::string& program, const std::vector<std::string>& 
                     Stream out = Stream::captured, Stream err = Stream::captured,
                     const std::vector<std::string>& environment = {}, unsigned long address_space = 0);
 
+// The first `count` processors that this process may run on (fewer when it
+// has fewer), as a list for `taskset -c`.
+std::string processors(int count);
+
+// Whether CMake found the tool at this path (it gives ...-NOTFOUND otherwise).
+bool tool_found(const std::string& path);
+
 #endif
