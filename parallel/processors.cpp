@@ -1,9 +1,9 @@
 #include "parallel.h"
-#include "platform.h"
+#include "thread_platform.h"
 
 int usable_processors()
 {
-    int processors = platform::affinity_processors();
+    int processors = thread_platform::affinity_processors();
     if (processors <= 0)
         processors = static_cast<int>(std::thread::hardware_concurrency());
     return processors > 0 ? processors : 1;

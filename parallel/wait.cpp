@@ -1,7 +1,7 @@
 #include <chrono>
 
 #include "parallel.h"
-#include "platform.h"
+#include "thread_platform.h"
 
 namespace {
 
@@ -17,7 +17,7 @@ constexpr unsigned yield_rounds = 100000;
 void wait_a_round(Wait& wait)
 {
     if (wait.rounds < spin_rounds)
-        platform::spin_pause();
+        thread_platform::spin_pause();
     else if (wait.rounds < spin_rounds + yield_rounds)
         std::this_thread::yield();
     else

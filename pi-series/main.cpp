@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "decimals.h"
+#include "decimals/decimals.h"
 #include "memory.h"
-#include "series.h"
+#include "series/series.h"
 
 namespace {
 
@@ -60,14 +60,14 @@ uint16_t words_for(int32_t decimals)
 void release_fractions(SeriesFractions& fractions, int count)
 {
     while (count-- > 0)
-        release_block((fractions.*series_fraction_order[count]).words);
+        release_block(series_fraction(fractions, count).words);
 }
 
 // Takes a zero-filled array for every record, in order. On failure gives back those already taken and returns false.
 bool take_fractions(SeriesFractions& fractions, uint16_t precision_words)
 {
     for (int i = 0; i < series_fraction_count; ++i) {
-        Fraction& f = fractions.*series_fraction_order[i];
+        Fraction& f = series_fraction(fractions, i);
         f.words = static_cast<uint16_t*>(take_block(series_array_words(precision_words) * sizeof(uint16_t)));
         if (f.words == nullptr) {
             release_fractions(fractions, i);
@@ -122,8 +122,9 @@ int main(int argc, char** argv)
             std::fputs("not enough memory!\n", stderr);
             return status_no_memory;
         }
-        double drift = sum_series(fractions, precision_words);
-        double rest = take_decimals(text, fractions.total, precision_words, decimals);
+        const int threads = series_threads(precision_words);
+        double drift = sum_series(fractions, precision_words, threads);
+        double rest = take_decimals(text, fractions.total, precision_words, decimals, threads);
         bool settled = settle_decimals(text, decimals, rest, drift, precision_words);
         if (settled)
             print_decimals(text, decimals);

@@ -3,13 +3,16 @@
 // fast operations are tested and measured against. Same contracts as fraction.h;
 // fraction_divide_all does its divisions one after the other (and adds a
 // quotient to its sum after its division), fraction_combine
-// its steps, and next_four_digit_groups takes four single groups.
+// its steps, and next_four_digit_groups takes four single groups. The block
+// operations have the contracts of blocks.h, with chains of their own: a chain
+// is to be started, divided and read by the same arithmetic.
 #ifndef REFERENCE_REFERENCE_FRACTION_H
 #define REFERENCE_REFERENCE_FRACTION_H
 
 #include <cstdint>
 
-#include "fraction.h"
+#include "fraction/blocks.h"
+#include "fraction/fraction.h"
 
 namespace reference {
 
@@ -22,6 +25,16 @@ void fraction_combine(Fraction& dest, const Fraction& a, const Fraction& b, cons
 void fraction_divide_all(uint32_t* remainders, const Division* divisions, int count);
 uint16_t next_digit_group(DigitWords& digits);
 uint64_t next_four_digit_groups(DigitWords& digits);
+
+Chain start_chain(uint16_t* words, unsigned length, uint32_t high, uint32_t divisor);
+uint32_t chain_remainder(const Chain& chain);
+int settle_chain_carry(Chain& chain, int carry);
+void divide_block(Chain** chains, int count, unsigned low, unsigned high);
+int combine_block(uint16_t* dest, const uint16_t* const* terms, const unsigned* tops, unsigned low, unsigned end);
+int join_block(uint16_t* sum, const uint16_t* from, unsigned low, unsigned top, unsigned end, bool subtract);
+int64_t carry_into_block(uint16_t* words, unsigned low, unsigned end, int64_t carry);
+uint64_t sweep_first_word(DigitWords& digits, uint64_t multiplier);
+uint64_t sweep_words(uint16_t* words, unsigned from, unsigned to, uint64_t multiplier, uint64_t carry);
 
 }  // namespace reference
 

@@ -1,7 +1,8 @@
-// The program's fraction operations, served by the straightforward ones: linked
-// into a program in place of the fast arithmetic: pi-series-reference, the
-// baseline that the benchmarks measure pi-series against, and the series dump
-// that the tests compare with the fast one.
+// The program's fraction operations, the block operations of its wavefronts
+// included, served by the straightforward ones: linked into a program in place
+// of the fast arithmetic: pi-series-reference, the baseline that the
+// benchmarks measure pi-series against, and the series dump that the tests
+// compare with the fast one, on any number of threads.
 #include "reference_fraction.h"
 
 uint32_t fraction_divide(Fraction& f, uint16_t divisor, uint16_t high)
@@ -47,4 +48,49 @@ uint16_t next_digit_group(DigitWords& digits)
 uint64_t next_four_digit_groups(DigitWords& digits)
 {
     return reference::next_four_digit_groups(digits);
+}
+
+Chain start_chain(uint16_t* words, unsigned length, uint32_t high, uint32_t divisor)
+{
+    return reference::start_chain(words, length, high, divisor);
+}
+
+uint32_t chain_remainder(const Chain& chain)
+{
+    return reference::chain_remainder(chain);
+}
+
+int settle_chain_carry(Chain& chain, int carry)
+{
+    return reference::settle_chain_carry(chain, carry);
+}
+
+void divide_block(Chain** chains, int count, unsigned low, unsigned high)
+{
+    reference::divide_block(chains, count, low, high);
+}
+
+int combine_block(uint16_t* dest, const uint16_t* const* terms, const unsigned* tops, unsigned low, unsigned end)
+{
+    return reference::combine_block(dest, terms, tops, low, end);
+}
+
+int join_block(uint16_t* sum, const uint16_t* from, unsigned low, unsigned top, unsigned end, bool subtract)
+{
+    return reference::join_block(sum, from, low, top, end, subtract);
+}
+
+int64_t carry_into_block(uint16_t* words, unsigned low, unsigned end, int64_t carry)
+{
+    return reference::carry_into_block(words, low, end, carry);
+}
+
+uint64_t sweep_first_word(DigitWords& digits, uint64_t multiplier)
+{
+    return reference::sweep_first_word(digits, multiplier);
+}
+
+uint64_t sweep_words(uint16_t* words, unsigned from, unsigned to, uint64_t multiplier, uint64_t carry)
+{
+    return reference::sweep_words(words, from, to, multiplier, carry);
 }

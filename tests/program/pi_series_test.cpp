@@ -308,8 +308,9 @@ TEST(Memory, IsTakenBeforeEachComputationAndReleasedNewestFirst)
 namespace {
 
 // The fast arithmetic against the straightforward one over whole runs of the
-// series, the fast one on 1, 2, 3, 5 and 8 threads: the same words of total,
-// the same drift, the same progress display.
+// series, the fast one on 1, 2, 3, 5 and 8 threads and the straightforward one
+// on 3 as well, the wavefront on each: the same words of total, the same
+// drift, the same progress display.
 class SameSeries : public testing::TestWithParam<int> {};
 
 TEST_P(SameSeries, OnBothArithmeticsAndEveryThreadCount)
@@ -317,11 +318,20 @@ TEST_P(SameSeries, OnBothArithmeticsAndEveryThreadCount)
     const std::string words = std::to_string(GetParam());
     Outcome straightforward = run_program(SERIES_DUMP_REFERENCE, {words});
     ASSERT_EQ(straightforward.status, 0);
-    for (const char* threads : {"1", "2", "3", "5", "8"}) {
-        Outcome fast = run_program(SERIES_DUMP, {words, threads});
-        ASSERT_EQ(fast.status, 0);
-        EXPECT_TRUE(fast.out == straightforward.out) << "total differs at " << words << " words, " << threads << " threads";
-        EXPECT_TRUE(fast.err == straightforward.err) << "the progress differs at " << words << " words, " << threads << " threads";
+    struct Build {
+        const char* program;
+        const char* name;
+        const char* threads;
+    };
+    const Build builds[] = {{SERIES_DUMP, "fast", "1"}, {SERIES_DUMP, "fast", "2"}, {SERIES_DUMP, "fast", "3"},
+                            {SERIES_DUMP, "fast", "5"}, {SERIES_DUMP, "fast", "8"},
+                            {SERIES_DUMP_REFERENCE, "straightforward", "3"}};
+    for (const Build& build : builds) {
+        Outcome run = run_program(build.program, {words, build.threads});
+        const std::string which = std::string(build.name) + " at " + words + " words, " + build.threads + " threads";
+        ASSERT_EQ(run.status, 0) << which;
+        EXPECT_TRUE(run.out == straightforward.out) << "total differs: " << which;
+        EXPECT_TRUE(run.err == straightforward.err) << "the progress differs: " << which;
     }
 }
 

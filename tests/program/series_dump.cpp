@@ -1,14 +1,13 @@
 // Runs the series engine for a number of words given on the command line, on
 // a number of threads (1 when not given), and prints what it leaves: total's
 // words in hex, top first, and its drift. Built twice, on the fast and on the
-// straightforward arithmetic (on 1 thread only), for the tests to compare the
-// two word for word; the progress display goes to stderr as usual.
+// straightforward arithmetic, for the tests to compare the two word for word;
+// the progress display goes to stderr as usual.
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
 
-#include "series.h"
-#include "wavefront.h"
+#include "series/series.h"
 
 int main(int argc, char** argv)
 {
@@ -20,9 +19,9 @@ int main(int argc, char** argv)
     SeriesFractions fractions{};
     for (int i = 0; i < series_fraction_count; ++i) {
         arrays[i].assign(series_array_words(precision_words), 0);
-        (fractions.*series_fraction_order[i]).words = arrays[i].data();
+        series_fraction(fractions, i).words = arrays[i].data();
     }
-    double drift = sum_series_on(fractions, precision_words, threads);
+    double drift = sum_series(fractions, precision_words, threads);
     const Fraction& total = fractions.total;
     std::printf("length %d drift %.17g\n", total.length, drift);
     for (size_t i = precision_words; i-- > 0;)

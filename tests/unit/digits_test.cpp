@@ -1,6 +1,6 @@
 // next_digit_group: the decimal groups of a binary fraction and its start index.
-#include "decimals.h"
-#include "digits_wavefront.h"
+#include "decimals/decimals.h"
+#include "decimals/digits_wavefront.h"
 
 #include <gtest/gtest.h>
 
@@ -125,7 +125,7 @@ TEST(TakeDecimals, GivesTheGroupsAndTheRestBeyondTheCut)
         Words words = {0, 0x2000};  // 0.125
         Fraction total{words.data(), 2};
         std::vector<char> text(decimals_text_size(decimals));
-        double rest = take_decimals(text.data(), total, 2, decimals);
+        double rest = take_decimals(text.data(), total, 2, decimals, 1);
         const std::string expansion = "12500000";
         EXPECT_EQ(std::string(text.data()), expansion.substr(0, text.size() - 1));
         // What lies beyond the d-th decimal of 0.125, in units of that decimal.

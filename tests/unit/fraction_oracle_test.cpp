@@ -7,7 +7,7 @@
 #include <random>
 #include <vector>
 
-#include "fraction.h"
+#include "fraction/fraction.h"
 #include "random_words.h"
 #include "reference_fraction.h"
 

@@ -1,5 +1,5 @@
 // The fraction operations on small hand-made records and on random ones.
-#include "fraction.h"
+#include "fraction/fraction.h"
 #include "random_words.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,7 @@
 // The series engine: how many passes it runs and what its progress line shows.
-#include "series.h"
-#include "wavefront.h"
+#include "series/replay.h"
+#include "series/series.h"
+#include "series/wavefront.h"
 
 #include "read_file.h"
 
@@ -59,12 +60,12 @@ SeriesRun run_series(uint16_t precision_words, Engine engine = Engine::passes_in
     SeriesFractions fractions{};
     for (int i = 0; i < series_fraction_count; ++i) {
         arrays[i].assign(series_array_words(precision_words), 0);
-        (fractions.*series_fraction_order[i]).words = arrays[i].data();
+        series_fraction(fractions, i).words = arrays[i].data();
     }
     testing::internal::CaptureStderr();
     double drift = 0;
     if (engine == Engine::passes_in_turn) {
-        drift = sum_series_on(fractions, precision_words, 1);
+        drift = sum_series(fractions, precision_words, 1);
     } else {
         Replay replay = set_up_series(fractions, precision_words);
         EXPECT_TRUE(run_wavefront(fractions, precision_words, threads, replay));

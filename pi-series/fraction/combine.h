@@ -1,6 +1,8 @@
-// The sweep of a + b - c - d, for an engine that combines a block of words at a time.
-#ifndef PI_SERIES_COMBINE_H
-#define PI_SERIES_COMBINE_H
+// The sweep of a + b - c - d over a range of words, defined in
+// combine_words.cpp: fraction_combine (combine.cpp) and combine_block
+// (blocks.cpp) are made of it.
+#ifndef PI_SERIES_FRACTION_COMBINE_H
+#define PI_SERIES_FRACTION_COMBINE_H
 
 #include <cstddef>
 #include <cstdint>

@@ -1,7 +1,7 @@
 // The progress line of pi-series: per pass, the length in words of each series
 // term still in play, redrawn over the last with a carriage return.
-#ifndef PI_SERIES_PROGRESS_H
-#define PI_SERIES_PROGRESS_H
+#ifndef PI_SERIES_SERIES_PROGRESS_H
+#define PI_SERIES_SERIES_PROGRESS_H
 
 #include <cstdint>
 

@@ -6,20 +6,20 @@
 // one above: a chain of dependent multiplications. Independent divisions run
 // side by side, so that their chains overlap in the processor, and a sum can
 // take a quotient in the time the divisions alone would leave it idle.
-#include "fraction.h"
+#include "fraction/fraction.h"
 
 #include <cassert>
 #include <cstddef>
 
-#include "carry.h"
-#include "chains.h"
-#include "platform.h"
+#include "fraction/carry.h"
+#include "fraction/chains.h"
+#include "fraction/blocks.h"
+#include "fraction/limb_platform.h"
 
 namespace {
 
-using platform::limb_words;
-using platform::load_limb;
-using platform::store_limb;
+using limb_platform::load_limb;
+using limb_platform::store_limb;
 
 // Runs the chains to the bottom word, the longest first, each joining the
 // others when the rows reach its top limb. Chain `summed` (-1 for none) goes

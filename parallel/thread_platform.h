@@ -1,7 +1,7 @@
 // The system- and processor-specific parts of the threads' support: the
 // affinity mask, and the hint that a thread is spinning.
-#ifndef PI_PARALLEL_PLATFORM_H
-#define PI_PARALLEL_PLATFORM_H
+#ifndef PI_PARALLEL_THREAD_PLATFORM_H
+#define PI_PARALLEL_THREAD_PLATFORM_H
 
 #if defined(__linux__)
 #include <sched.h>
@@ -10,7 +10,7 @@
 #include <immintrin.h>
 #endif
 
-namespace platform {
+namespace thread_platform {
 
 // The processors in the affinity mask of this process, or 0 where that is not known.
 inline int affinity_processors()
@@ -34,6 +34,6 @@ inline void spin_pause()
 #endif
 }
 
-}  // namespace platform
+}  // namespace thread_platform
 
 #endif

@@ -1,20 +1,20 @@
 // The carry steps that the additions, subtractions and summed divisions share:
 // a limb added or subtracted, and a carry or borrow that has left the words
 // of the record added or subtracted and runs on up.
-#ifndef PI_SERIES_CARRY_H
-#define PI_SERIES_CARRY_H
+#ifndef PI_SERIES_FRACTION_CARRY_H
+#define PI_SERIES_FRACTION_CARRY_H
 
 #include <cstddef>
 #include <cstdint>
 
-#include "fraction.h"
-#include "platform.h"
+#include "fraction/fraction.h"
+#include "fraction/limb_platform.h"
 
 // Adds (Sign 1) or subtracts (Sign -1) limb b and the carry or borrow.
 template <int Sign>
 inline uint64_t add_or_subtract_limbs(uint64_t a, uint64_t b, unsigned char& carry)
 {
-    return Sign > 0 ? platform::add_with_carry(a, b, carry) : platform::subtract_with_borrow(a, b, carry);
+    return Sign > 0 ? limb_platform::add_with_carry(a, b, carry) : limb_platform::subtract_with_borrow(a, b, carry);
 }
 
 // Adds one to word i of dest and carries on up. A word at or above dest's

@@ -1,8 +1,8 @@
 // The decimal sweep: a fraction times 10^4 or 10^16 in place, the integer part
 // that the product pushes out of the top word handed back.
-#include "fraction.h"
+#include "fraction/fraction.h"
 
-#include "decimal_sweep.h"
+#include "fraction/blocks.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 // order, and a faster one where a feature check finds the compiler's or the
 // processor's own. PI_PORTABLE_ARITHMETIC takes the standard forms everywhere,
 // to test them.
-#ifndef PI_SERIES_PLATFORM_H
-#define PI_SERIES_PLATFORM_H
+#ifndef PI_SERIES_FRACTION_LIMB_PLATFORM_H
+#define PI_SERIES_FRACTION_LIMB_PLATFORM_H
 
 #include <cstdint>
 
@@ -42,7 +42,7 @@
 #define PI_UNROLL(n)
 #endif
 
-namespace platform {
+namespace limb_platform {
 
 #if defined(PI_HAVE_INT128)
 __extension__ typedef unsigned __int128 u128;
@@ -54,7 +54,6 @@ __extension__ typedef unsigned __int128 u128;
 // four words in memory are a limb as they stand, and one copy of them is a
 // whole run 5 % faster than the shifts, which the compiler does not always
 // merge into one load.
-constexpr unsigned limb_words = 4;
 
 inline uint64_t load_limb(const uint16_t* words)
 {
@@ -194,6 +193,6 @@ inline unsigned leading_zeros(uint64_t value)
 #endif
 }
 
-}  // namespace platform
+}  // namespace limb_platform
 
 #endif

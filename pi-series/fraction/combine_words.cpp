@@ -1,20 +1,21 @@
 // The sweep of a + b - c - d over words: three carry chains (the carry of
 // a + b and the borrows of the two subtractions), each kept in the processor's
 // carry flag across a block of limbs.
-#include "combine.h"
+#include "fraction/combine.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstring>
 
-#include "platform.h"
+#include "fraction/blocks.h"
+#include "fraction/limb_platform.h"
 
 namespace {
 
-using platform::add_with_carry;
-using platform::limb_words;
-using platform::load_limb;
-using platform::store_limb;
-using platform::subtract_with_borrow;
+using limb_platform::add_with_carry;
+using limb_platform::load_limb;
+using limb_platform::store_limb;
+using limb_platform::subtract_with_borrow;
 
 // A combination a + b - c - d under way: its records' words, and the carry of
 // a + b and the borrows of the subtractions of c and of d, each 0 or 1.
@@ -89,6 +90,7 @@ Carries combine_span(const Combination k, std::size_t from, std::size_t to, Carr
 Carries combine_words(uint16_t* dest, const uint16_t* const* terms, const std::size_t* tops, std::size_t from,
                       std::size_t to, Carries carries)
 {
+    assert(tops[3] <= tops[2] && tops[2] <= tops[1] && tops[1] <= tops[0] && from <= to);
     const Combination k{dest, {terms[0], terms[1], terms[2], terms[3]}};
     // All four terms below d's top, then one fewer at each top.
     std::size_t bounds[4];

@@ -5,7 +5,7 @@
 // the next batch, on another thread, follows a block behind. A sweep's four
 // groups are what leaves the top block: the thread that finishes it writes
 // them into their place in the text.
-#include "digits_wavefront.h"
+#include "decimals/digits_wavefront.h"
 
 #include <algorithm>
 #include <atomic>
@@ -14,16 +14,17 @@
 #include <cstring>
 #include <thread>
 
-#include "decimal_sweep.h"
+#include "fraction/blocks.h"
 #include "parallel.h"
+#include "tuning.h"
 
 namespace {
 
 constexpr uint64_t four_groups = 10000000000000000;
 // Enough sweeps that a block's words are worked on many times per fetch.
-constexpr int batch_sweeps = 64;
-constexpr unsigned block_words = 512;
-constexpr int threads_at_most = 32;
+constexpr int batch_sweeps = PI_SERIES_DIGITS_BATCH_SWEEPS;
+constexpr unsigned block_words = PI_SERIES_DIGITS_BLOCK_WORDS;
+constexpr int threads_at_most = PI_SERIES_THREADS_AT_MOST;
 // Batches at work at once are at most the threads; their shared state is a ring.
 constexpr int ring_batches = threads_at_most + 2;
 

@@ -1,19 +1,19 @@
 // Addition, subtraction and copy of fractions: limbs by rounds, so that the
 // carry stays in the processor's flag, then single limbs, then words.
-#include "fraction.h"
+#include "fraction/fraction.h"
 
 #include <cassert>
 #include <cstddef>
 #include <cstring>
 
-#include "carry.h"
-#include "platform.h"
+#include "fraction/carry.h"
+#include "fraction/blocks.h"
+#include "fraction/limb_platform.h"
 
 namespace {
 
-using platform::limb_words;
-using platform::load_limb;
-using platform::store_limb;
+using limb_platform::load_limb;
+using limb_platform::store_limb;
 
 // The limbs that the additions and subtractions take per round of their loops.
 constexpr unsigned round_limbs = 8;

@@ -1,4 +1,4 @@
-#include "progress.h"
+#include "series/progress.h"
 
 #include <cstddef>
 #include <cstdio>

@@ -2,13 +2,13 @@
 //
 // The decimals are first taken into a text buffer, then settled against the
 // drift that the series reports, and only then written out.
-#ifndef PI_SERIES_DECIMALS_H
-#define PI_SERIES_DECIMALS_H
+#ifndef PI_SERIES_DECIMALS_DECIMALS_H
+#define PI_SERIES_DECIMALS_DECIMALS_H
 
 #include <cstddef>
 #include <cstdint>
 
-#include "fraction.h"
+#include "fraction/fraction.h"
 
 // Bytes of text that take_decimals needs for `decimals` decimals.
 std::size_t decimals_text_size(int32_t decimals);
@@ -16,7 +16,8 @@ std::size_t decimals_text_size(int32_t decimals);
 // Writes the decimals of total into text, as groups of four (at least one
 // group), and returns the cut-off rest: what lies beyond decimal `decimals`, in
 // units of that decimal, in [0, 1). total (of precision_words words) is used up.
-double take_decimals(char* text, Fraction& total, uint16_t precision_words, int32_t decimals);
+// The sweeps run on `threads` threads (1: the calling thread's own).
+double take_decimals(char* text, Fraction& total, uint16_t precision_words, int32_t decimals, int threads);
 
 // Decides the first `decimals` decimals of pi from those of total in text, with
 // the rest beyond them and the drift of total below the exact series sum, in

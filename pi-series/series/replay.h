@@ -1,13 +1,13 @@
 // What the engines of the series share: its terms' constants, the set-up, and
 // the record of a pass, from which its drift and its progress line are worked
 // out in pass order, whatever engine ran the pass.
-#ifndef PI_SERIES_PASSES_H
-#define PI_SERIES_PASSES_H
+#ifndef PI_SERIES_SERIES_REPLAY_H
+#define PI_SERIES_SERIES_REPLAY_H
 
 #include <cstdint>
 
-#include "progress.h"
-#include "series.h"
+#include "series/fractions.h"
+#include "series/progress.h"
 
 // 784 = 28 * 28, the one square of the four denominators that fits in the
 // 16-bit divisor of fraction_divide: term1 takes one division by it per pass,
@@ -16,8 +16,10 @@
 constexpr uint16_t term1_divisor = 28 * 28;
 
 // The deeper terms, 2 to 4: the denominators of their arguments.
-constexpr int deep_terms = 3;
+constexpr int deep_terms = series_terms - 1;
 constexpr uint16_t deep_divisors[deep_terms] = {443, 1393, 11018};
+// Their coefficients in the sum: 8 atan(1/443) + 20 atan(1/1393) + 40 atan(1/11018), signs apart.
+constexpr uint16_t deep_coefficients[deep_terms] = {8, 20, 40};
 
 // The remainders and lengths of one pass, as its divisions left them.
 struct PassRecord {
@@ -53,5 +55,8 @@ bool replay_pass(Replay& replay, const PassRecord& record);
 // The deeper terms that take part in a pass's combined term, of `live` divided:
 // those before the first that ran out.
 int deep_terms_joining(const uint16_t* deep_lengths, int live);
+
+// Sets dest to term1 + term2 - term3 - term4, of the deeper terms the first `live`.
+void combine_terms(Fraction& dest, const SeriesFractions& fractions, int live);
 
 #endif

@@ -1,14 +1,13 @@
 // The decimal sweep's steps: the start word, and words a limb at a time.
-#include "decimal_sweep.h"
+#include "fraction/blocks.h"
 
 #include <cassert>
 #include <cstddef>
 
-#include "platform.h"
+#include "fraction/limb_platform.h"
 
 namespace {
 
-using platform::limb_words;
 
 // Multiplies words[from, to) by multiplier one at a time, with carry coming
 // in below them; returns the carry out of the top, below the multiplier.
@@ -16,7 +15,7 @@ uint64_t multiply_words(uint16_t* words, unsigned from, unsigned to, uint64_t mu
 {
     for (unsigned i = from; i < to; ++i) {
         uint64_t low;
-        uint64_t high = platform::multiply_add_limbs(words[i], multiplier, carry, low);
+        uint64_t high = limb_platform::multiply_add_limbs(words[i], multiplier, carry, low);
         words[i] = static_cast<uint16_t>(low);
         carry = low >> 16 | high << 48;
     }
@@ -31,7 +30,7 @@ uint64_t sweep_first_word(DigitWords& digits, uint64_t multiplier)
     const unsigned start = digits.start;
     assert(start < digits.end);
     uint64_t low;
-    uint64_t high = platform::multiply_add_limbs(words[start], multiplier, 0, low);
+    uint64_t high = limb_platform::multiply_add_limbs(words[start], multiplier, 0, low);
     // 10000 = 16 * 625: every group pushes four more zero bits in at the bottom,
     // so once the start word turns zero no carry from below can reach it again.
     if (static_cast<uint16_t>(low) == 0)
@@ -42,6 +41,7 @@ uint64_t sweep_first_word(DigitWords& digits, uint64_t multiplier)
 
 uint64_t sweep_words(uint16_t* words, unsigned from, unsigned to, uint64_t multiplier, uint64_t carry)
 {
+    assert(from <= to && carry < multiplier);
     // A limb at a time where whole limbs lie.
     unsigned first_limb = (from + limb_words - 1) / limb_words * limb_words;
     unsigned end_of_limbs = to / limb_words * limb_words;
@@ -50,8 +50,8 @@ uint64_t sweep_words(uint16_t* words, unsigned from, unsigned to, uint64_t multi
     carry = multiply_words(words, from, first_limb, multiplier, carry);
     for (std::size_t i = first_limb; i < end_of_limbs; i += limb_words) {
         uint64_t limb;
-        carry = platform::multiply_add_limbs(platform::load_limb(words + i), multiplier, carry, limb);
-        platform::store_limb(words + i, limb);
+        carry = limb_platform::multiply_add_limbs(limb_platform::load_limb(words + i), multiplier, carry, limb);
+        limb_platform::store_limb(words + i, limb);
     }
     return multiply_words(words, end_of_limbs, to, multiplier, carry);
 }

@@ -1,17 +1,18 @@
 // The row kernel of the divisions: several chains of dependent
 // multiplications, one per division, in step over rows of limbs, so that they
 // overlap in the processor; the first chain's quotient may go into a sum.
+#include <cassert>
 #include <cstddef>
 
-#include "carry.h"
-#include "chains.h"
-#include "platform.h"
+#include "fraction/carry.h"
+#include "fraction/chains.h"
+#include "fraction/limb_platform.h"
+#include "fraction/reciprocal.h"
 
 namespace {
 
-using platform::limb_words;
-using platform::load_limb;
-using platform::store_limb;
+using limb_platform::load_limb;
+using limb_platform::store_limb;
 
 // Carries one (or borrows one) into row `row` of the sum and on up.
 template <int Sign>
@@ -95,6 +96,7 @@ void divide_counted_rows(Chain* const* chains, int count, unsigned from, unsigne
 
 Chain start_chain(uint16_t* words, unsigned length, uint32_t high, uint32_t divisor)
 {
+    assert(divisor >= 1 && high < divisor);
     Chain chain{words, length / limb_words, high, prepare_divisor(divisor)};
     for (unsigned i = length; i-- > chain.limbs * limb_words;) {
         uint64_t dividend = chain.remainder << 16 | words[i];
@@ -107,6 +109,9 @@ Chain start_chain(uint16_t* words, unsigned length, uint32_t high, uint32_t divi
 
 void divide_rows(Chain* const* chains, int count, int sign, unsigned from, unsigned to, Accumulation& sum)
 {
+    assert(count >= 1 && count <= fraction_divisions_at_most && to <= from);
+    for (int k = 0; k < count; ++k)
+        assert(chains[k]->limbs >= from);
     if (sign > 0)
         divide_counted_rows<1>(chains, count, from, to, sum);
     else if (sign < 0)

@@ -1,4 +1,4 @@
-#include "decimals.h"
+#include "decimals/decimals.h"
 
 #include <cassert>
 #include <cinttypes>
@@ -6,8 +6,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "digits_wavefront.h"
-#include "wavefront.h"
+#include "decimals/digits_wavefront.h"
 
 namespace {
 
@@ -36,14 +35,13 @@ std::size_t decimals_text_size(int32_t decimals)
     return 4 * static_cast<std::size_t>(groups_for(decimals)) + 1;
 }
 
-double take_decimals(char* text, Fraction& total, uint16_t precision_words, int32_t decimals)
+double take_decimals(char* text, Fraction& total, uint16_t precision_words, int32_t decimals, int threads)
 {
     // The start index begins at the bottom word and rises as low words turn zero.
     DigitWords digits{total.words, 0, precision_words};
     int32_t groups = groups_for(decimals);
     int32_t g = 0;
     // Four groups per sweep over the words, then the last ones one by one.
-    const int threads = series_threads(precision_words);
     if (threads > 1) {
         take_four_groups_on(text, digits, groups / 4, threads);
         g = groups / 4 * 4;

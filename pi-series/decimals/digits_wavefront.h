@@ -1,8 +1,8 @@
 // The decimal sweeps on several threads.
-#ifndef PI_SERIES_DIGITS_WAVEFRONT_H
-#define PI_SERIES_DIGITS_WAVEFRONT_H
+#ifndef PI_SERIES_DECIMALS_DIGITS_WAVEFRONT_H
+#define PI_SERIES_DECIMALS_DIGITS_WAVEFRONT_H
 
-#include "fraction.h"
+#include "fraction/fraction.h"
 
 // Takes `sweeps` times four groups out of digits, as next_four_digit_groups
 // would one after the other, into text (16 characters a sweep), on `threads`

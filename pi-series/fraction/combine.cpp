@@ -1,15 +1,17 @@
 // The combined term of a pass, a + b - c - d, in one sweep over the words.
-#include "fraction.h"
+#include "fraction/fraction.h"
 
 #include <cassert>
 #include <cstddef>
 
-#include "combine.h"
+#include "fraction/combine.h"
 
 void fraction_combine(Fraction& dest, const Fraction& a, const Fraction& b, const Fraction& c,
                       const Fraction& d)
 {
     assert(a.length >= 1 && b.length <= a.length && c.length <= a.length && d.length <= a.length);
+    // The sweep reads each word of the terms after it has written dest's below it.
+    assert(dest.words != a.words && dest.words != b.words && dest.words != c.words && dest.words != d.words);
     if (d.length > c.length || c.length > b.length) {
         // Terms that do not nest go step by step.
         fraction_copy(dest, a);

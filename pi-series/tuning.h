@@ -1,0 +1,52 @@
+// The measured tuning constants of pi-series, each a default that a build can
+// set otherwise (-DNAME=VALUE), so that a benchmark can sweep them. None of
+// them changes a byte of the output: they only move the work around.
+#ifndef PI_SERIES_TUNING_H
+#define PI_SERIES_TUNING_H
+
+// Rows of a division with more chains than this in step take no part of a
+// quotient's sum: the processor is busy enough without it, and the sum is
+// cheaper as a sweep of its own (measured with 1 to 5 chains).
+#ifndef PI_SERIES_SUMMED_CHAINS_AT_MOST
+#define PI_SERIES_SUMMED_CHAINS_AT_MOST 2
+#endif
+
+// Below this many words a run takes some milliseconds and threads cost as
+// much as they save (measured: even at 2048 words; 2.3 times faster on 15
+// processors at 4096).
+#ifndef PI_SERIES_THREADS_FROM_WORDS
+#define PI_SERIES_THREADS_FROM_WORDS 3072
+#endif
+
+// The threads of a wavefront at the most.
+#ifndef PI_SERIES_THREADS_AT_MOST
+#define PI_SERIES_THREADS_AT_MOST 32
+#endif
+
+// The passes of a batch of the series' wavefront: enough that a block's
+// words are worked on many times per fetch.
+#ifndef PI_SERIES_BATCH_PASSES
+#define PI_SERIES_BATCH_PASSES 64
+#endif
+
+// The blocks that the series' wavefront cuts the words into, at the most:
+// some sixty keep it deep enough for the threads until late in the run, and
+// larger blocks cost less to wait for (measured a few per cent faster than forty).
+#ifndef PI_SERIES_BLOCKS_AT_MOST
+#define PI_SERIES_BLOCKS_AT_MOST 60
+#endif
+
+// The limbs of a block of the series' wavefront at the most.
+#ifndef PI_SERIES_BLOCK_LIMBS_AT_MOST
+#define PI_SERIES_BLOCK_LIMBS_AT_MOST 128
+#endif
+
+// The sweeps of a batch of the decimal sweeps' wavefront, and the words of its blocks.
+#ifndef PI_SERIES_DIGITS_BATCH_SWEEPS
+#define PI_SERIES_DIGITS_BATCH_SWEEPS 64
+#endif
+#ifndef PI_SERIES_DIGITS_BLOCK_WORDS
+#define PI_SERIES_DIGITS_BLOCK_WORDS 512
+#endif
+
+#endif
