@@ -73,15 +73,18 @@ void slant_rounds(uint16_t* cells, const RadixReciprocal* reciprocals, unsigned 
     }
 }
 
-void slant_rounds(int passes, uint16_t* cells, const RadixReciprocal* reciprocals, unsigned from, unsigned to,
-                  Slant& s)
+// The rounds above for `passes` passes, 1 to K: each count has a loop of its own.
+template <int K>
+void slant_rounds_up_to(int passes, uint16_t* cells, const RadixReciprocal* reciprocals, unsigned from,
+                        unsigned to, Slant& s)
 {
-    static_assert(sweep_passes_at_most == 3, "slant_rounds has a case for every count");
-    switch (passes) {
-    case 1: slant_rounds<1>(cells, reciprocals, from, to, s); break;
-    case 2: slant_rounds<2>(cells, reciprocals, from, to, s); break;
-    default: slant_rounds<3>(cells, reciprocals, from, to, s); break;
+    if constexpr (K > 1) {
+        if (passes < K) {
+            slant_rounds_up_to<K - 1>(passes, cells, reciprocals, from, to, s);
+            return;
+        }
     }
+    slant_rounds<K>(cells, reciprocals, from, to, s);
 }
 
 // Round i where some passes have no cell: pass k works on cell i + k only
@@ -157,7 +160,7 @@ void sweep_block(uint16_t* cells, const RadixReciprocal* reciprocals, int first,
     int i = static_cast<int>(tops[0]) - 1;
     for (; i >= full_from; --i)
         edge_round(cells, reciprocals, passes, i, low, tops, s);
-    slant_rounds(passes, cells, reciprocals, static_cast<unsigned>(i + 1), low, s);
+    slant_rounds_up_to<sweep_passes_at_most>(passes, cells, reciprocals, static_cast<unsigned>(i + 1), low, s);
     for (i = static_cast<int>(low) - 1; i > static_cast<int>(low) - passes; --i)
         edge_round(cells, reciprocals, passes, i, low, tops, s);
     for (int k = 0; k < passes; ++k)

@@ -5,11 +5,13 @@
 #include <cstdint>
 
 #include "spigot.h"
+#include "tuning.h"
 
 // The passes that one sweep takes side by side, so that the multiplier, not
-// the latency of one pass's chain of divisions, bounds the sweep. Three of
-// them measured fastest: with more, their state no longer fits the registers.
-constexpr int sweep_passes_at_most = 3;
+// the latency of one pass's chain of divisions, bounds the sweep; with too
+// many, their state no longer fits the registers.
+constexpr int sweep_passes_at_most = PI_SPIGOT_SWEEP_PASSES;
+static_assert(sweep_passes_at_most >= 1, "a sweep takes one pass at least");
 
 // Passes first to first + count - 1 (from 0, count <= sweep_passes_at_most)
 // over cells [low, high), low >= 1, from the top down, each pass within its
