@@ -47,12 +47,12 @@ Ran run_straightforward(int passes)
 {
     Ran ran{Cells(spigot_cells), "", true};
     spigot_fill(ran.cells.data());
-    for (int pass = 0; pass < passes; ++pass) {
-        const uint16_t active = static_cast<uint16_t>(spigot_cells - spigot_step * pass);
-        char group[8];
-        std::snprintf(group, sizeof group, "%04d",
-                      reference::spigot_group(ran.cells.data(), reference::spigot_sweep(ran.cells.data(), active)));
-        ran.text += group;
+    std::vector<uint16_t> groups(static_cast<size_t>(passes));
+    reference::run_spigot_passes(ran.cells.data(), 0, passes, groups.data());
+    for (uint16_t group : groups) {
+        char four[8];
+        std::snprintf(four, sizeof four, "%04d", group);
+        ran.text += four;
     }
     return ran;
 }
