@@ -8,6 +8,7 @@
 // writes keep their order without a printer.
 #include <algorithm>
 #include <atomic>
+#include <cassert>
 #include <cstdio>
 #include <thread>
 
@@ -107,6 +108,7 @@ void run_batches(void* wavefront)
 
 bool spigot_run(const SpigotRun& run)
 {
+    assert(run.passes >= 0 && run.passes <= spigot_passes);
     Wavefront w;
     w.run = &run;
     w.batch_count = (run.passes + sweep_passes_at_most - 1) / sweep_passes_at_most;

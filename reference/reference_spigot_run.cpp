@@ -1,11 +1,14 @@
 // pi-spigot's run served by the straightforward passes, one after the other on
 // the calling thread: linked into pi-spigot-reference in place of the fast
 // one, as the baseline that the benchmarks measure pi-spigot against.
+#include <cassert>
+
 #include "reference_spigot.h"
 #include "spigot.h"
 
 bool spigot_run(const SpigotRun& run)
 {
+    assert(run.passes >= 0 && run.passes <= spigot_passes);
     for (int pass = 0; pass < run.passes; ++pass) {
         uint16_t group = 0;
         reference::run_spigot_passes(run.cells, pass, 1, &group);
