@@ -4,7 +4,7 @@
 # folder. With COMPILER, each source of the programs is also preprocessed as
 # the portable build compiles it, and none of it may be left in what the
 # project's own files give.
-set(names "__x86_64__|__i386__|__aarch64__|__linux__|__BYTE_ORDER__|__SIZEOF_INT128__|__int128|__builtin_|_addcarry|_subborrow|_mm_|__asm__|__extension__|__attribute__|#pragma GCC|_Pragma|immintrin")
+set(names "__x86_64__|__i386__|__aarch64__|__linux__|_WIN32|windows\\.h|__BYTE_ORDER__|__SIZEOF_INT128__|__int128|__builtin_|_addcarry|_subborrow|_mm_|__asm__|__extension__|__attribute__|#pragma GCC|_Pragma|immintrin")
 file(GLOB sources ${SOURCE_DIR}/pi-series/*.cpp ${SOURCE_DIR}/pi-series/*.h
   ${SOURCE_DIR}/pi-spigot/*.cpp ${SOURCE_DIR}/pi-spigot/*.h ${SOURCE_DIR}/parallel/*.cpp ${SOURCE_DIR}/parallel/*.h)
 foreach(source ${sources})
