@@ -23,18 +23,19 @@ constexpr std::size_t line_bytes = 64;
 // and starting on a line, or nullptr when it cannot be had. It is cut from a
 // larger block of the C library's, which promises only the alignment of the
 // fundamental types (not every C library has aligned_alloc: Windows' has
-// not); that block's start is kept in the bytes just before the line.
+// not); that block's start is kept in the pointer's worth of bytes just
+// before the line.
 inline void* take_lines(std::size_t bytes)
 {
     const std::size_t size = (bytes + line_bytes - 1) / line_bytes * line_bytes;
     std::size_t space = size + line_bytes - 1;
-    void* start = std::calloc(1, sizeof start + space);
+    void* start = std::calloc(1, sizeof(void*) + space);
     if (start == nullptr)
         return nullptr;
-    void* block = static_cast<unsigned char*>(start) + sizeof start;
+    void* block = static_cast<unsigned char*>(start) + sizeof(void*);
     // Always found: `space` leaves room for any distance to the next line.
     std::align(line_bytes, size, block, space);
-    std::memcpy(static_cast<unsigned char*>(block) - sizeof start, &start, sizeof start);
+    std::memcpy(static_cast<unsigned char*>(block) - sizeof(void*), &start, sizeof(void*));
     return block;
 }
 
@@ -42,7 +43,7 @@ inline void* take_lines(std::size_t bytes)
 inline void release_lines(void* block)
 {
     void* start;
-    std::memcpy(&start, static_cast<unsigned char*>(block) - sizeof start, sizeof start);
+    std::memcpy(&start, static_cast<unsigned char*>(block) - sizeof(void*), sizeof(void*));
     std::free(start);
 }
 
