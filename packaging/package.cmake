@@ -1,6 +1,8 @@
 # The Debian package of both programs, with their man pages and the copyright
-# file: `cpack -G DEB` in a build folder makes pi-digits_VERSION_ARCH.deb. Its
-# dependencies are worked out from the programs by dpkg-shlibdeps (dpkg-dev).
+# file: `cpack -G DEB --config BUILD/CPackConfig.cmake` makes
+# BUILD/pi-digits_VERSION_ARCH.deb, in the build folder from wherever it runs
+# (`cpack -B DIR` puts it in DIR). Its dependencies are worked out from the
+# programs by dpkg-shlibdeps (dpkg-dev).
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 set(CPACK_GENERATOR DEB)
@@ -17,4 +19,7 @@ set(CPACK_DEBIAN_PACKAGE_SECTION math)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_STRIP_FILES ON)
+# Neither the package nor cpack's scratch folder _CPack_Packages/ lands in the
+# folder that cpack is run from, which may be the source tree.
+set(CPACK_PACKAGE_DIRECTORY ${CMAKE_BINARY_DIR})
 include(CPack)

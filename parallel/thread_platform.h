@@ -5,6 +5,16 @@
 
 #if defined(__linux__)
 #include <sched.h>
+#elif defined(_WIN32)
+// Without the parts of the system's headers that the programs do not use, nor
+// its macros min and max.
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
 #endif
 #if (defined(__x86_64__) || defined(__i386__)) && defined(__GNUC__)
 #include <immintrin.h>
@@ -19,6 +29,17 @@ inline int affinity_processors()
     cpu_set_t set;
     if (sched_getaffinity(0, sizeof set, &set) == 0)
         return CPU_COUNT(&set);
+#elif defined(_WIN32)
+    // The mask of the processor group the process runs in (64 processors at
+    // most): a process is kept to one group unless it asks for more.
+    DWORD_PTR process_mask;
+    DWORD_PTR system_mask;
+    if (GetProcessAffinityMask(GetCurrentProcess(), &process_mask, &system_mask)) {
+        int count = 0;
+        for (; process_mask != 0; process_mask &= process_mask - 1)
+            ++count;
+        return count;
+    }
 #endif
     return 0;
 }

@@ -8,6 +8,13 @@ endif()
 # Bold text comes overstruck, each letter, a backspace and the letter again.
 string(ASCII 8 backspace)
 string(REGEX REPLACE ".${backspace}" "" text "${text}")
+# No word is hyphenated at a line's end: groff draws that hyphen as U+2010 (in
+# UTF-8 the bytes below), a hyphen of the text as "-".
+string(ASCII 226 128 144 hyphen)
+string(REGEX MATCH "[^\n]*${hyphen}\n" hyphenated "${text}")
+if(hyphenated)
+  message(FATAL_ERROR "${PAGE}: a word is hyphenated: ${hyphenated}")
+endif()
 foreach(section NAME SYNOPSIS DESCRIPTION OPTIONS "EXIT STATUS" EXAMPLES NOTES)
   string(FIND "${text}" "\n${section}\n" at)
   if(at EQUAL -1)

@@ -8,7 +8,7 @@
 # none of that code may be left in what the project's own files give, but for
 # the affinity call of the threads.
 cmake_minimum_required(VERSION 3.25)
-set(names "__x86_64__|__i386__|__aarch64__|__linux__|_WIN32|__BYTE_ORDER__|__SIZEOF_INT128__|__int128|__builtin_|_addcarry|_subborrow|_mm_|__asm__|__extension__|__attribute__|#pragma GCC|_Pragma|immintrin")
+set(names "__x86_64__|__i386__|__aarch64__|__linux__|_WIN32|windows\\.h|__BYTE_ORDER__|__SIZEOF_INT128__|__int128|__builtin_|_addcarry|_subborrow|_mm_|__asm__|__extension__|__attribute__|#pragma GCC|_Pragma|immintrin")
 set(platform_headers "/pi-series/fraction/limb_platform\\.h$|/parallel/thread_platform\\.h$")
 file(GLOB_RECURSE sources ${SOURCE_DIR}/pi-series/*.cpp ${SOURCE_DIR}/pi-series/*.h
   ${SOURCE_DIR}/pi-spigot/*.cpp ${SOURCE_DIR}/pi-spigot/*.h ${SOURCE_DIR}/parallel/*.cpp ${SOURCE_DIR}/parallel/*.h)

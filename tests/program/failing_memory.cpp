@@ -6,7 +6,6 @@
 //                          by its number, as "take n" and "release n"
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <map>
 
 #include "memory.h"
@@ -34,8 +33,7 @@ void* take_block(std::size_t bytes)
     const char* fail = std::getenv("PI_FAIL_ALLOCATION");
     if (fail != nullptr && std::atoi(fail) == number)
         return nullptr;
-    void* block = std::aligned_alloc(64, (bytes + 63) / 64 * 64);
-    std::memset(block, 0, (bytes + 63) / 64 * 64);
+    void* block = take_lines(bytes);
     numbers[block] = number;
     log_line("take", number);
     return block;
@@ -45,5 +43,5 @@ void release_block(void* block)
 {
     log_line("release", numbers.at(block));
     numbers.erase(block);
-    std::free(block);
+    release_lines(block);
 }
