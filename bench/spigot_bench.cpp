@@ -37,10 +37,12 @@ BENCHMARK(fast)->Name("spigot_run/fast")->Unit(benchmark::kMillisecond);
 void straightforward(benchmark::State& state)
 {
     std::vector<uint16_t> cells(spigot_cells);
+    std::vector<uint16_t> groups(spigot_passes);
     for (auto _ : state) {
         spigot_fill(cells.data());
-        for (uint16_t active = spigot_cells; active > 0; active -= spigot_step)
-            benchmark::DoNotOptimize(reference::spigot_group(cells.data(), reference::spigot_sweep(cells.data(), active)));
+        reference::run_spigot_passes(cells.data(), 0, spigot_passes, groups.data());
+        benchmark::DoNotOptimize(groups.data());
+        benchmark::ClobberMemory();
     }
     report(state);
 }

@@ -12,6 +12,7 @@ namespace {
 // The active length of pass `pass` (from 0): it sweeps cells length - 1 down to 1.
 unsigned active_length(int pass)
 {
+    assert(pass >= 0 && pass < spigot_passes);
     return spigot_cells - spigot_step * static_cast<unsigned>(pass);
 }
 
@@ -24,7 +25,9 @@ unsigned active_length(int pass)
 inline void step(unsigned i, const RadixReciprocal& reciprocal, uint32_t& weighted, uint32_t& carry,
                  uint32_t& cell)
 {
-    // Below 2^31: 1222268330 at the most, in pass 2 at cell 30960.
+    // Below 2^31, where the reciprocal is exact: 1222268330 at the most, in
+    // pass 2 at cell 30960.
+    assert(weighted + uint64_t{cell} * 10000 < uint64_t{1} << 31);
     const uint32_t n = weighted + cell * 10000;
     const uint32_t quotient = static_cast<uint32_t>(n * uint64_t{reciprocal.multiplier} >> reciprocal.shift);
     const uint32_t product = quotient * (i + 1);
@@ -48,6 +51,7 @@ struct Slant {
 template <int K>
 void slant_rounds(uint16_t* cells, const RadixReciprocal* reciprocals, unsigned from, unsigned to, Slant& s)
 {
+    assert(to >= 1 && to <= from);
     uint32_t carry[K];
     uint32_t weighted[K];
     uint32_t cell[K];
@@ -73,15 +77,19 @@ void slant_rounds(uint16_t* cells, const RadixReciprocal* reciprocals, unsigned 
     }
 }
 
-void slant_rounds(int passes, uint16_t* cells, const RadixReciprocal* reciprocals, unsigned from, unsigned to,
-                  Slant& s)
+// The rounds above for `passes` passes, 1 to K: each count has a loop of its own.
+template <int K>
+void slant_rounds_up_to(int passes, uint16_t* cells, const RadixReciprocal* reciprocals, unsigned from,
+                        unsigned to, Slant& s)
 {
-    static_assert(sweep_passes_at_most == 3, "slant_rounds has a case for every count");
-    switch (passes) {
-    case 1: slant_rounds<1>(cells, reciprocals, from, to, s); break;
-    case 2: slant_rounds<2>(cells, reciprocals, from, to, s); break;
-    default: slant_rounds<3>(cells, reciprocals, from, to, s); break;
+    assert(passes >= 1);
+    if constexpr (K > 1) {
+        if (passes < K) {
+            slant_rounds_up_to<K - 1>(passes, cells, reciprocals, from, to, s);
+            return;
+        }
     }
+    slant_rounds<K>(cells, reciprocals, from, to, s);
 }
 
 // Round i where some passes have no cell: pass k works on cell i + k only
@@ -90,6 +98,7 @@ void slant_rounds(int passes, uint16_t* cells, const RadixReciprocal* reciprocal
 void edge_round(uint16_t* cells, const RadixReciprocal* reciprocals, int passes, int i, unsigned low,
                 const unsigned* tops, Slant& s)
 {
+    assert(passes >= 1 && passes <= sweep_passes_at_most);
     for (int k = passes - 1; k >= 0; --k) {
         const int j = i + k;
         if (j < static_cast<int>(low) || j >= static_cast<int>(tops[k]))
@@ -132,7 +141,8 @@ void prepare_reciprocals(RadixReciprocal* reciprocals)
 void sweep_block(uint16_t* cells, const RadixReciprocal* reciprocals, int first, int count, unsigned low,
                  unsigned high, uint32_t* accumulators)
 {
-    assert(low >= 1 && count >= 1 && count <= sweep_passes_at_most && first + count <= spigot_passes);
+    assert(first >= 0 && count >= 1 && count <= sweep_passes_at_most && first + count <= spigot_passes);
+    assert(low >= 1 && low <= high);
     // Each pass's stretch in the block; the later passes start lower.
     unsigned tops[sweep_passes_at_most];
     int passes = 0;
@@ -157,7 +167,7 @@ void sweep_block(uint16_t* cells, const RadixReciprocal* reciprocals, int first,
     int i = static_cast<int>(tops[0]) - 1;
     for (; i >= full_from; --i)
         edge_round(cells, reciprocals, passes, i, low, tops, s);
-    slant_rounds(passes, cells, reciprocals, static_cast<unsigned>(i + 1), low, s);
+    slant_rounds_up_to<sweep_passes_at_most>(passes, cells, reciprocals, static_cast<unsigned>(i + 1), low, s);
     for (i = static_cast<int>(low) - 1; i > static_cast<int>(low) - passes; --i)
         edge_round(cells, reciprocals, passes, i, low, tops, s);
     for (int k = 0; k < passes; ++k)
@@ -166,7 +176,7 @@ void sweep_block(uint16_t* cells, const RadixReciprocal* reciprocals, int first,
 
 uint16_t take_group(uint16_t* cells, uint32_t carry)
 {
-    uint32_t group = cells[0] + carry / 10000;
+    const uint32_t group = cells[0] + carry / 10000;
     assert(group <= 9999);
     cells[0] = static_cast<uint16_t>(carry % 10000);
     return static_cast<uint16_t>(group);

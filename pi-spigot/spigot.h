@@ -29,8 +29,8 @@ void spigot_fill(uint16_t* cells);
 void prepare_reciprocals(RadixReciprocal* reciprocals);
 
 // A run of the spigot: the table, its cells' reciprocals, where the groups go,
-// how many passes to run from the filled table (spigot_passes for all), and
-// on how many threads (1: the calling thread alone).
+// how many passes to run from the filled table (0 to spigot_passes, which is
+// all of them), and on how many threads (1: the calling thread alone).
 struct SpigotRun {
     uint16_t* cells;
     const RadixReciprocal* reciprocals;

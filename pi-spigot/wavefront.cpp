@@ -8,26 +8,29 @@
 // writes keep their order without a printer.
 #include <algorithm>
 #include <atomic>
+#include <cassert>
 #include <cstdio>
 #include <thread>
 
 #include "parallel.h"
 #include "spigot.h"
 #include "sweep.h"
+#include "tuning.h"
 
 namespace {
 
 // Blocks small enough that the chain of bottom blocks, one batch after the
 // other, stays short, and large enough that the wait for one pays.
-constexpr unsigned block_cells = 512;
+constexpr unsigned block_cells = PI_SPIGOT_BLOCK_CELLS;
+static_assert(block_cells >= 1, "a block holds one cell at least");
 constexpr int block_count = (spigot_cells + block_cells - 1) / block_cells;
 constexpr int batch_count_at_most = (spigot_passes + sweep_passes_at_most - 1) / sweep_passes_at_most;
 
 // A batch cannot overtake the one before it, so a thread that the system
-// holds back holds back every batch behind it: measured on 15 processors, 12
-// threads were 9.3 to 10.7 times the straightforward passes, 15 threads 6.8 to
-// 7.6 times, the spare processors taking the system's own work.
-constexpr int threads_at_most = 12;
+// holds back holds back every batch behind it: fewer threads than processors
+// leave the spare ones to the system's own work.
+constexpr int threads_at_most = PI_SPIGOT_THREADS_AT_MOST;
+static_assert(threads_at_most >= 1, "a run has one thread at least");
 
 // How far a batch has come: the lowest block it has finished (block j is
 // cells [j * block_cells, (j + 1) * block_cells)), block_count before its
@@ -105,6 +108,7 @@ void run_batches(void* wavefront)
 
 bool spigot_run(const SpigotRun& run)
 {
+    assert(run.passes >= 0 && run.passes <= spigot_passes);
     Wavefront w;
     w.run = &run;
     w.batch_count = (run.passes + sweep_passes_at_most - 1) / sweep_passes_at_most;

@@ -1,14 +1,17 @@
 // pi-spigot's run served by the straightforward passes, one after the other on
 // the calling thread: linked into pi-spigot-reference in place of the fast
 // one, as the baseline that the benchmarks measure pi-spigot against.
+#include <cassert>
+
 #include "reference_spigot.h"
 #include "spigot.h"
 
 bool spigot_run(const SpigotRun& run)
 {
+    assert(run.passes >= 0 && run.passes <= spigot_passes);
     for (int pass = 0; pass < run.passes; ++pass) {
-        const uint16_t active = static_cast<uint16_t>(spigot_cells - spigot_step * pass);
-        const int group = reference::spigot_group(run.cells, reference::spigot_sweep(run.cells, active));
+        uint16_t group = 0;
+        reference::run_spigot_passes(run.cells, pass, 1, &group);
         if (std::fprintf(run.out, "%04d", group) < 0 || std::fflush(run.out) != 0 || std::ferror(run.out))
             return false;
     }

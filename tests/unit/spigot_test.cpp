@@ -1,5 +1,5 @@
-// The spigot's passes, called directly: the fast ones against the
-// straightforward ones, on every thread count.
+// The spigot's passes, called directly: their groups against pi's digits and
+// their table against the straightforward passes', on every thread count.
 #include "spigot.h"
 
 #include <gtest/gtest.h>
@@ -9,11 +9,20 @@
 #include <string>
 #include <vector>
 
+#include "read_file.h"
 #include "reference_spigot.h"
 
 namespace {
 
 using Cells = std::vector<uint16_t>;
+
+// The first 4 * groups digits of pi, the 3 and then its decimals, with no
+// point: the text of that many groups.
+std::string pi_groups(int groups)
+{
+    static const std::string text = read_file(PI_DIGITS_FILE);
+    return "3" + text.substr(2, 4 * static_cast<size_t>(groups) - 1);
+}
 
 std::vector<RadixReciprocal> reciprocals()
 {
@@ -43,17 +52,23 @@ Ran run_fast(int passes, int threads)
     return ran;
 }
 
+// The straightforward passes from pass `first` on the table given, `count` of them.
+void run_straightforward(Ran& ran, int first, int count)
+{
+    std::vector<uint16_t> groups(static_cast<size_t>(count));
+    reference::run_spigot_passes(ran.cells.data(), first, count, groups.data());
+    for (uint16_t group : groups) {
+        char four[8];
+        std::snprintf(four, sizeof four, "%04d", group);
+        ran.text += four;
+    }
+}
+
 Ran run_straightforward(int passes)
 {
     Ran ran{Cells(spigot_cells), "", true};
     spigot_fill(ran.cells.data());
-    for (int pass = 0; pass < passes; ++pass) {
-        const uint16_t active = static_cast<uint16_t>(spigot_cells - spigot_step * pass);
-        char group[8];
-        std::snprintf(group, sizeof group, "%04d",
-                      reference::spigot_group(ran.cells.data(), reference::spigot_sweep(ran.cells.data(), active)));
-        ran.text += group;
-    }
+    run_straightforward(ran, 0, passes);
     return ran;
 }
 
@@ -83,16 +98,16 @@ struct SpigotCase {
 
 class SpigotAgainstStraightforward : public testing::TestWithParam<SpigotCase> {};
 
-// The whole table, not the digits alone: a wrong cell near the top of a
-// pass's stretch can leave the digits right for a while.
-TEST_P(SpigotAgainstStraightforward, LeavesTheSameTableAndGroups)
+// The groups are pi's digits; and the whole table is the straightforward
+// passes', since a wrong cell near the top of a pass's stretch can leave the
+// digits right for a while.
+TEST_P(SpigotAgainstStraightforward, GivesPisDigitsAndLeavesTheSameTable)
 {
     const SpigotCase& c = GetParam();
     const Ran fast = run_fast(c.passes, c.threads);
-    const Ran straightforward = run_straightforward(c.passes);
     ASSERT_TRUE(fast.written);
-    EXPECT_TRUE(fast.cells == straightforward.cells) << "the tables differ";
-    EXPECT_EQ(fast.text, straightforward.text);
+    EXPECT_EQ(fast.text, pi_groups(c.passes));
+    EXPECT_TRUE(fast.cells == run_straightforward(c.passes).cells) << "the tables differ";
 }
 
 std::vector<SpigotCase> spigot_cases()
@@ -132,17 +147,28 @@ TEST(Spigot, FirstPassesCarryTheDigitsOut)
     }
 }
 
-TEST(Spigot, WholeRunGivesTheMarkedGroupsAndLeavesEveryCellBelowItsRadix)
+// The table that the fast passes are held against: its groups are pi's
+// digits whether its passes run in one call or a call each, as the
+// straightforward pi-spigot runs them.
+TEST(SpigotStraightforward, GivesPisDigitsInOneCallOrACallAPass)
+{
+    const Ran whole = run_straightforward(spigot_passes);
+    EXPECT_EQ(whole.text, pi_groups(spigot_passes));
+    Ran one_by_one{Cells(spigot_cells), "", true};
+    spigot_fill(one_by_one.cells.data());
+    for (int pass = 0; pass < spigot_passes; ++pass)
+        run_straightforward(one_by_one, pass, 1);
+    EXPECT_EQ(one_by_one.text, whole.text);
+    EXPECT_TRUE(one_by_one.cells == whole.cells) << "the tables differ";
+}
+
+// Every cell below its radix, and cell 0 opening with the digit after the last group's.
+TEST(Spigot, WholeRunLeavesEveryCellBelowItsRadixAndTheNextDigitInCell0)
 {
     const Ran ran = run_fast(spigot_passes, 3);
     ASSERT_EQ(ran.text.size(), 4u * 2216);
-    auto group = [&](int number) { return ran.text.substr(4 * (number - 1), 4); };
-    EXPECT_EQ(group(1), "3141");
-    EXPECT_EQ(group(9), "0288");
-    EXPECT_EQ(group(192), "9999");
-    EXPECT_EQ(group(1959), "0006");
-    EXPECT_EQ(group(2216), "2441");
-    EXPECT_EQ(ran.cells[0], 8584);
+    const std::string next = pi_groups(spigot_passes + 1).substr(4 * spigot_passes, 1);
+    EXPECT_EQ(std::to_string(ran.cells[0] / 1000), next);
     for (uint32_t i = 1; i < spigot_cells; ++i)
         ASSERT_LE(ran.cells[i], 2 * i) << "cell " << i;
 }
@@ -151,6 +177,7 @@ TEST(Spigot, WholeRunGivesTheMarkedGroupsAndLeavesEveryCellBelowItsRadix)
 TEST(Spigot, StopsAtAGroupThatCannotBeWritten)
 {
     static const std::vector<RadixReciprocal> r = reciprocals();
+    const uint16_t cell0_at_the_end = run_straightforward(spigot_passes).cells[0];
     for (int threads : {1, 3}) {
         std::FILE* full = std::fopen("/dev/full", "w");
         ASSERT_NE(full, nullptr);
@@ -159,7 +186,7 @@ TEST(Spigot, StopsAtAGroupThatCannotBeWritten)
         EXPECT_FALSE(spigot_run(SpigotRun{cells.data(), r.data(), full, spigot_passes, threads}));
         std::fclose(full);
         // Cell 0 has moved on by the few groups taken before the stop, not by all of them.
-        EXPECT_NE(cells[0], 8584) << threads << " threads";
+        EXPECT_NE(cells[0], cell0_at_the_end) << threads << " threads";
     }
 }
 

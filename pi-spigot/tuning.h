@@ -1,0 +1,22 @@
+// The measured tuning of pi-spigot. Each value is a default that a build may
+// override with -DNAME=value, so that a benchmark can sweep it; the program
+// takes them as constants from here.
+#ifndef PI_SPIGOT_TUNING_H
+#define PI_SPIGOT_TUNING_H
+
+// Passes side by side in a sweep (a batch): on one processor 3 fastest, 2 1.2 times as long, 4 and 5 1.3 times.
+#ifndef PI_SPIGOT_SWEEP_PASSES
+#define PI_SPIGOT_SWEEP_PASSES 3
+#endif
+
+// Cells in a block of the wavefront: on 15 processors 256 ran as 512, 128 6% slower, 1024 11%, 2048 31%.
+#ifndef PI_SPIGOT_BLOCK_CELLS
+#define PI_SPIGOT_BLOCK_CELLS 512
+#endif
+
+// Threads of a run at the most: on 15 processors 12 ran 9.3-10.7 times the straightforward passes, 15 only 6.8-7.6.
+#ifndef PI_SPIGOT_THREADS_AT_MOST
+#define PI_SPIGOT_THREADS_AT_MOST 12
+#endif
+
+#endif
