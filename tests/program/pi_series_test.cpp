@@ -282,6 +282,30 @@ TEST(Failure, EachAllocationThatFailsReleasesTheOthersNewestFirst)
     }
 }
 
+// On more than one thread a run takes two blocks more, after the others: the
+// state of the series' wavefront and that of the decimal sweeps'.
+TEST(Failure, TheWavefrontsStateThatFailsReleasesTheOthersNewestFirst)
+{
+    const std::string log_path = testing::TempDir() + "pi-series-state.log";
+    for (int failing = 8; failing <= 9; ++failing) {
+        std::remove(log_path.c_str());
+        Outcome outcome = run_program(PI_SERIES_FAILING_MEMORY, {"20000"}, Stream::captured, Stream::captured,
+                                      {"PI_FAIL_ALLOCATION=" + std::to_string(failing),
+                                       "PI_ALLOCATION_LOG=" + log_path});
+        if (outcome.status == 0)
+            GTEST_SKIP() << "one processor: the passes one after the other take no such state";
+        EXPECT_EQ(outcome.status, 4);
+        EXPECT_EQ(outcome.err, "not enough memory!\n");
+        EXPECT_EQ(outcome.out, "");
+        std::string expected;
+        for (int i = 1; i < failing; ++i)
+            expected += "take " + std::to_string(i) + "\n";
+        for (int i = failing - 1; i >= 1; --i)
+            expected += "release " + std::to_string(i) + "\n";
+        EXPECT_EQ(read_file(log_path), expected) << "allocation " << failing << " failing";
+    }
+}
+
 TEST(Memory, IsTakenBeforeEachComputationAndReleasedNewestFirst)
 {
     const std::string log_path = testing::TempDir() + "pi-series-run.log";
