@@ -13,8 +13,11 @@
 // 4. Batch b takes its slot only once batch b - ring + 1, and so every batch
 //    before it, has done its last step: the batch that had the slot, b - ring,
 //    and the one that read it, b - ring + 1, are done with it.
-// 5. No task of a batch at or past end_batch is handed out, nor any once the
-//    run is stopped; end_batch only falls.
+// 5. end_batch only falls, lowered by an engine from within a task. A task of
+//    a batch at or past it is not handed out once that task is done: the end
+//    is read after the marks of the steps that a task waits for, so no task
+//    that comes after the one that ended the run runs (tasks of later batches
+//    that do not wait for it may). Once the run is stopped no task is handed out.
 //
 // A thread with no task spins briefly, then blocks until a task ends.
 #include "scheduler.h"
@@ -54,8 +57,6 @@ bool has_done(Wavefront& w, int batch, int step)
 // Claims the next step of batch b, a batch started, if it may run now.
 bool try_step(Wavefront& w, int batch, WavefrontTask& task)
 {
-    if (batch >= w.end_batch.value.load())
-        return false;
     int next = claimed(w, batch).value.load();
     // Another batch's marks (the slot's last, or its next, batch), or no step left.
     if (next <= mark(w, batch, 0) || next >= mark(w, batch, w.blocks))
@@ -63,6 +64,9 @@ bool try_step(Wavefront& w, int batch, WavefrontTask& task)
     const int step = next - mark(w, batch, 0);
     // Invariant 3: the batch's step before, and the batch before's same step.
     if (done(w, batch).value.load() != next || (batch > 0 && !has_done(w, batch - 1, step)))
+        return false;
+    // Invariant 5: the end is read after the steps that the task waits for.
+    if (batch >= w.end_batch.value.load())
         return false;
     if (!claimed(w, batch).value.compare_exchange_strong(next, next + 1))
         return false;
@@ -74,12 +78,12 @@ bool try_step(Wavefront& w, int batch, WavefrontTask& task)
 bool try_start(Wavefront& w, WavefrontTask& task)
 {
     int batch = w.next_batch.value.load();
-    if (batch >= w.end_batch.value.load())
-        return false;
-    // Invariant 4, then 3.
+    // Invariant 4, then 3, then 5.
     if (batch >= w.ring - 1 && !has_done(w, batch - w.ring + 1, w.blocks - 1))
         return false;
     if (batch > 0 && !has_done(w, batch - 1, 0))
+        return false;
+    if (batch >= w.end_batch.value.load())
         return false;
     if (!w.next_batch.value.compare_exchange_strong(batch, batch + 1))
         return false;

@@ -180,6 +180,10 @@ TEST_P(Scheduler, EndsWhereAnEngineSaysSo)
     for (int b = 0; b <= g->end_at_batch; ++b)
         for (int s = 0; s < c.blocks; ++s)
             ASSERT_NE(ended(*g, b, s).load(), 0) << "batch " << b << ", step " << s;
+    // No task that waits for the one that ended the run has run: none of a
+    // later batch's at its last step.
+    for (int b = g->end_at_batch + 1; b < c.batches; ++b)
+        EXPECT_EQ(ended(*g, b, c.blocks - 1).load(), 0) << "batch " << b << " ran its last step after the end";
     // Tasks under way at the end, one a thread at the most, may end after it.
     const int end_time = ended(*g, g->end_at_batch, c.blocks - 1).load();
     int later = 0;
