@@ -24,10 +24,12 @@ void fast(benchmark::State& state)
     std::vector<uint16_t> cells(spigot_cells);
     std::vector<RadixReciprocal> reciprocals(spigot_cells);
     prepare_reciprocals(reciprocals.data());
+    std::vector<char> run_state(spigot_state_bytes());
     std::FILE* out = std::fopen("/dev/null", "w");
     for (auto _ : state) {
         spigot_fill(cells.data());
-        benchmark::DoNotOptimize(spigot_run(SpigotRun{cells.data(), reciprocals.data(), out, spigot_passes, 1}));
+        benchmark::DoNotOptimize(
+            spigot_run(SpigotRun{cells.data(), reciprocals.data(), out, spigot_passes, 1, run_state.data()}));
     }
     std::fclose(out);
     report(state);

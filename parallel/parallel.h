@@ -1,5 +1,5 @@
-// What the programs' threads share: how many processors they may use, how a
-// thread waits for another, and how a thread is started.
+// What the programs' threads share: how many processors they may use, and
+// how a thread is started. The wavefront scheduler is in scheduler.h.
 #ifndef PI_PARALLEL_PARALLEL_H
 #define PI_PARALLEL_PARALLEL_H
 
@@ -9,16 +9,6 @@
 // system has one (so `taskset -c N` gives 1), else what the standard library
 // reports. At least 1.
 int usable_processors();
-
-// A wait for another thread, one round at a time: spins briefly, then yields
-// the processor, then sleeps a little each round, so that a waiting thread
-// does not keep a processor from the thread it waits for.
-struct Wait {
-    unsigned rounds;
-};
-
-// One round of a wait: the caller tests what it waits for, then calls this.
-void wait_a_round(Wait& wait);
 
 // Starts work(argument) on `thread`. Returns false, leaving `thread` empty,
 // when the system cannot give one: a run then goes on with fewer threads.

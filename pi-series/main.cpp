@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "decimals/decimals.h"
+#include "decimals/digits_wavefront.h"
 #include "memory.h"
 #include "series/series.h"
 
@@ -55,48 +56,49 @@ uint16_t words_for(int32_t decimals)
     return static_cast<uint16_t>((decimals * 49 + 354) / 236);
 }
 
-// Gives back the arrays of the first `count` records in the order of taking,
-// the newest first.
-void release_fractions(SeriesFractions& fractions, int count)
+// The blocks of memory of one computation, taken before it starts and given
+// back after it, in this order: the records' arrays (series_fraction's
+// order), the text that the decimals are taken into, and on more than one
+// thread the state of the series' wavefront and that of the decimal sweeps'.
+constexpr int text_block = series_fraction_count;
+constexpr int series_state_block = text_block + 1;
+constexpr int sweeps_state_block = text_block + 2;
+constexpr int run_blocks = text_block + 3;
+
+// The bytes of block k: 0 for a block that the computation does without.
+std::size_t block_bytes(int k, uint16_t precision_words, int threads, std::size_t text_bytes)
 {
-    while (count-- > 0)
-        release_block(series_fraction(fractions, count).words);
+    if (k < series_fraction_count)
+        return series_array_words(precision_words) * sizeof(uint16_t);
+    if (k == text_block)
+        return text_bytes;
+    if (k == series_state_block)
+        return series_memory_bytes(threads);
+    return threads > 1 ? digits_wavefront_bytes() : 0;
 }
 
-// Takes a zero-filled array for every record, in order. On failure gives back those already taken and returns false.
-bool take_fractions(SeriesFractions& fractions, uint16_t precision_words)
+// Gives back the first `count` blocks in the order of taking, the newest first.
+void release_memory(void** blocks, int count)
 {
-    for (int i = 0; i < series_fraction_count; ++i) {
-        Fraction& f = series_fraction(fractions, i);
-        f.words = static_cast<uint16_t*>(take_block(series_array_words(precision_words) * sizeof(uint16_t)));
-        if (f.words == nullptr) {
-            release_fractions(fractions, i);
+    while (count-- > 0)
+        if (blocks[count] != nullptr)
+            release_block(blocks[count]);
+}
+
+// Takes the zero-filled blocks of a computation of precision_words on
+// `threads` threads, with text_bytes of text. On failure gives back what it
+// had taken and returns false.
+bool take_memory(void** blocks, uint16_t precision_words, int threads, std::size_t text_bytes)
+{
+    for (int k = 0; k < run_blocks; ++k) {
+        const std::size_t bytes = block_bytes(k, precision_words, threads, text_bytes);
+        blocks[k] = bytes != 0 ? take_block(bytes) : nullptr;
+        if (bytes != 0 && blocks[k] == nullptr) {
+            release_memory(blocks, k);
             return false;
         }
     }
     return true;
-}
-
-// Takes the memory of one computation: the records' arrays, then the text of
-// text_bytes that the decimals are taken into. On failure gives back what it
-// had taken and returns false.
-bool take_memory(SeriesFractions& fractions, uint16_t precision_words, char** text, std::size_t text_bytes)
-{
-    if (!take_fractions(fractions, precision_words))
-        return false;
-    *text = static_cast<char*>(take_block(text_bytes));
-    if (*text == nullptr) {
-        release_fractions(fractions, series_fraction_count);
-        return false;
-    }
-    return true;
-}
-
-// Gives back the memory of take_memory, the newest first.
-void release_memory(SeriesFractions& fractions, char* text)
-{
-    release_block(text);
-    release_fractions(fractions, series_fraction_count);
 }
 
 }  // namespace
@@ -116,19 +118,23 @@ int main(int argc, char** argv)
     // worked out again with one word more.
     for (uint16_t precision_words = words_for(decimals);; ++precision_words) {
         assert(precision_words <= words_for(max_decimals));
-        SeriesFractions fractions{};
-        char* text = nullptr;
-        if (!take_memory(fractions, precision_words, &text, decimals_text_size(decimals))) {
+        const int threads = series_threads(precision_words);
+        void* blocks[run_blocks];
+        if (!take_memory(blocks, precision_words, threads, decimals_text_size(decimals))) {
             std::fputs("not enough memory!\n", stderr);
             return status_no_memory;
         }
-        const int threads = series_threads(precision_words);
-        double drift = sum_series(fractions, precision_words, threads);
-        double rest = take_decimals(text, fractions.total, precision_words, decimals, threads);
+        SeriesFractions fractions{};
+        for (int k = 0; k < series_fraction_count; ++k)
+            series_fraction(fractions, k).words = static_cast<uint16_t*>(blocks[k]);
+        char* text = static_cast<char*>(blocks[text_block]);
+        double drift = sum_series(fractions, precision_words, threads, blocks[series_state_block]);
+        double rest =
+            take_decimals(text, fractions.total, precision_words, decimals, threads, blocks[sweeps_state_block]);
         bool settled = settle_decimals(text, decimals, rest, drift, precision_words);
         if (settled)
             print_decimals(text, decimals);
-        release_memory(fractions, text);
+        release_memory(blocks, run_blocks);
         if (settled)
             break;
     }

@@ -18,22 +18,31 @@ enum Status {
 
 int main()
 {
-    uint16_t* cells = static_cast<uint16_t*>(take_block(spigot_cells * sizeof(uint16_t)));
-    RadixReciprocal* reciprocals =
-        cells != nullptr ? static_cast<RadixReciprocal*>(take_block(spigot_cells * sizeof(RadixReciprocal))) : nullptr;
-    if (reciprocals == nullptr) {
-        release_block(cells);
-        std::fputs("not enough memory!\n", stderr);
-        return status_no_memory;
+    // The run's memory, taken before anything is written and given back
+    // newest first: the table, its radixes' reciprocals, the wavefront's state.
+    const std::size_t bytes[] = {spigot_cells * sizeof(uint16_t), spigot_cells * sizeof(RadixReciprocal),
+                                 spigot_state_bytes()};
+    constexpr int blocks = sizeof bytes / sizeof bytes[0];
+    void* block[blocks];
+    for (int k = 0; k < blocks; ++k) {
+        block[k] = take_block(bytes[k]);
+        if (block[k] == nullptr) {
+            while (k-- > 0)
+                release_block(block[k]);
+            std::fputs("not enough memory!\n", stderr);
+            return status_no_memory;
+        }
     }
+    uint16_t* cells = static_cast<uint16_t*>(block[0]);
+    RadixReciprocal* reciprocals = static_cast<RadixReciprocal*>(block[1]);
     spigot_fill(cells);
     prepare_reciprocals(reciprocals);
-    bool ok = spigot_run(SpigotRun{cells, reciprocals, stdout, spigot_passes, spigot_threads()});
+    bool ok = spigot_run(SpigotRun{cells, reciprocals, stdout, spigot_passes, spigot_threads(), block[2]});
     // After the last pass cell 0 holds the next four digits; the first of them ends the run.
     if (ok)
         ok = std::printf("%01d", cells[0] / 1000) >= 0 && std::fflush(stdout) == 0 && !std::ferror(stdout);
-    release_block(reciprocals);
-    release_block(cells);
+    for (int k = blocks; k-- > 0;)
+        release_block(block[k]);
     if (!ok) {
         std::fputs("cannot write the digits!\n", stderr);
         return status_write_failed;

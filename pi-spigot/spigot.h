@@ -6,6 +6,7 @@
 #ifndef PI_SPIGOT_SPIGOT_H
 #define PI_SPIGOT_SPIGOT_H
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 
@@ -30,14 +31,19 @@ void prepare_reciprocals(RadixReciprocal* reciprocals);
 
 // A run of the spigot: the table, its cells' reciprocals, where the groups go,
 // how many passes to run from the filled table (0 to spigot_passes, which is
-// all of them), and on how many threads (1: the calling thread alone).
+// all of them), on how many threads (1: the calling thread alone), and the
+// memory of the run's state, of spigot_state_bytes().
 struct SpigotRun {
     uint16_t* cells;
     const RadixReciprocal* reciprocals;
     std::FILE* out;
     int passes;
     int threads;
+    void* state;
 };
+
+// The bytes of the state of spigot_run.
+std::size_t spigot_state_bytes();
 
 // Runs the passes, writing each pass's group with "%04d" to out, flushed, as
 // soon as the pass has ended, in pass order; leaves cell 0 holding the next

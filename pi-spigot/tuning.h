@@ -14,7 +14,8 @@
 #define PI_SPIGOT_BLOCK_CELLS 512
 #endif
 
-// Threads of a run at the most: on 15 processors 12 ran 9.3-10.7 times the straightforward passes, 15 only 6.8-7.6.
+// Threads of a run at the most: on 15 processors, on the scheduler that hands a batch's blocks to any free
+// thread, 6 took 1.21 times as long as 12 and 15 took 1.02 times (medians of 31, in turn).
 #ifndef PI_SPIGOT_THREADS_AT_MOST
 #define PI_SPIGOT_THREADS_AT_MOST 12
 #endif

@@ -18,6 +18,13 @@ bool spigot_run(const SpigotRun& run)
     return true;
 }
 
+// The passes one after the other keep no state: a byte keeps the program's
+// memory in the same shape.
+std::size_t spigot_state_bytes()
+{
+    return 1;
+}
+
 int spigot_threads()
 {
     return 1;

@@ -35,7 +35,8 @@ std::size_t decimals_text_size(int32_t decimals)
     return 4 * static_cast<std::size_t>(groups_for(decimals)) + 1;
 }
 
-double take_decimals(char* text, Fraction& total, uint16_t precision_words, int32_t decimals, int threads)
+double take_decimals(char* text, Fraction& total, uint16_t precision_words, int32_t decimals, int threads,
+                     void* sweeps_memory)
 {
     // The start index begins at the bottom word and rises as low words turn zero.
     DigitWords digits{total.words, 0, precision_words};
@@ -43,7 +44,7 @@ double take_decimals(char* text, Fraction& total, uint16_t precision_words, int3
     int32_t g = 0;
     // Four groups per sweep over the words, then the last ones one by one.
     if (threads > 1) {
-        take_four_groups_on(text, digits, groups / 4, threads);
+        take_four_groups_on(text, digits, groups / 4, threads, sweeps_memory);
         g = groups / 4 * 4;
     }
     for (; groups - g >= 4; g += 4) {

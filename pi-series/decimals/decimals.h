@@ -16,8 +16,10 @@ std::size_t decimals_text_size(int32_t decimals);
 // Writes the decimals of total into text, as groups of four (at least one
 // group), and returns the cut-off rest: what lies beyond decimal `decimals`, in
 // units of that decimal, in [0, 1). total (of precision_words words) is used up.
-// The sweeps run on `threads` threads (1: the calling thread's own).
-double take_decimals(char* text, Fraction& total, uint16_t precision_words, int32_t decimals, int threads);
+// The sweeps run on `threads` threads (1: the calling thread's own); with
+// more, sweeps_memory holds digits_wavefront_bytes() for their state.
+double take_decimals(char* text, Fraction& total, uint16_t precision_words, int32_t decimals, int threads,
+                     void* sweeps_memory);
 
 // Decides the first `decimals` decimals of pi from those of total in text, with
 // the rest beyond them and the drift of total below the exact series sum, in

@@ -2,12 +2,19 @@
 #ifndef PI_SERIES_DECIMALS_DIGITS_WAVEFRONT_H
 #define PI_SERIES_DECIMALS_DIGITS_WAVEFRONT_H
 
+#include <cstddef>
+
 #include "fraction/fraction.h"
+
+// The bytes of the state of take_four_groups_on, to be taken with the rest of
+// a run's memory, aligned to 64 bytes.
+std::size_t digits_wavefront_bytes();
 
 // Takes `sweeps` times four groups out of digits, as next_four_digit_groups
 // would one after the other, into text (16 characters a sweep), on `threads`
-// threads (1: the calling thread's own). The words and the start index end as
-// the sweeps one after the other leave them. Requires every sweep's start below end.
-void take_four_groups_on(char* text, DigitWords& digits, int sweeps, int threads);
+// threads (1: the calling thread's own), its state in `memory`. The words and
+// the start index end as the sweeps one after the other leave them. Requires
+// every sweep's start below end and at most 64 blocks of words.
+void take_four_groups_on(char* text, DigitWords& digits, int sweeps, int threads, void* memory);
 
 #endif

@@ -15,14 +15,20 @@ int series_threads(uint16_t precision_words)
 {
     if (precision_words < PI_SERIES_THREADS_FROM_WORDS)
         return 1;
-    return std::min(usable_processors(), wavefront_threads_at_most);
+    return std::min(usable_processors(), PI_SERIES_THREADS_AT_MOST);
 }
 
-double sum_series(SeriesFractions& fractions, uint16_t precision_words, int threads)
+std::size_t series_memory_bytes(int threads)
+{
+    return threads > 1 ? series_wavefront_bytes() : 0;
+}
+
+double sum_series(SeriesFractions& fractions, uint16_t precision_words, int threads, void* memory)
 {
     Replay replay = set_up_series(fractions, precision_words);
-    // Without the wavefront's state, the passes go one after the other.
-    if (threads <= 1 || !run_wavefront(fractions, precision_words, threads, replay))
+    if (threads > 1)
+        run_wavefront(fractions, precision_words, threads, replay, memory);
+    else
         run_passes_in_turn(fractions, replay);
     return replay.drift;
 }

@@ -2,18 +2,18 @@
 #ifndef PI_SERIES_SERIES_WAVEFRONT_H
 #define PI_SERIES_SERIES_WAVEFRONT_H
 
+#include <cstddef>
 #include <cstdint>
 
 #include "series/fractions.h"
 #include "series/replay.h"
-#include "tuning.h"
 
-// The threads of a wavefront at the most.
-constexpr int wavefront_threads_at_most = PI_SERIES_THREADS_AT_MOST;
+// The bytes of run_wavefront's state, to be taken with the rest of a run's
+// memory, aligned to 64 bytes.
+std::size_t series_wavefront_bytes();
 
 // The passes after the set-up as a wavefront on `threads` threads (1 and up),
-// the records replayed into `replay` in pass order while the threads run.
-// Returns false, with nothing done, when its own state cannot be had.
-bool run_wavefront(SeriesFractions& fractions, uint16_t precision_words, int threads, Replay& replay);
+// its state in `memory`, the records replayed into `replay` in pass order.
+void run_wavefront(SeriesFractions& fractions, uint16_t precision_words, int threads, Replay& replay, void* memory);
 
 #endif

@@ -1,5 +1,6 @@
 // Both programs under a limit on their address space (ulimit -v), from too
-// little for the loader to map them up to enough for the whole run.
+// little for the loader to map them up to enough for the whole run, and under
+// a limit on their stack (ulimit -s).
 #include <gtest/gtest.h>
 
 #include <string>
@@ -62,6 +63,25 @@ TEST_P(UnderAMemoryLimit, FailsWithItsMessageOrRunsWhole)
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, UnderAMemoryLimit, testing::ValuesIn(limit_cases()),
+                         [](const testing::TestParamInfo<LimitCase>& p) { return std::string(p.param.name); });
+
+// With a stack of 32 KB for each thread (ulimit -s), the whole run: the state
+// of the threads' work comes from the heap.
+class UnderAStackLimit : public testing::TestWithParam<LimitCase> {};
+
+TEST_P(UnderAStackLimit, RunsWhole)
+{
+    if (!PI_LIMITS_HOLD)
+        GTEST_SKIP() << "a static or sanitized build: the sanitizer's own stack needs more";
+    const LimitCase& c = GetParam();
+    std::vector<std::string> arguments = {"-c", "ulimit -s 32 && exec \"$0\" \"$@\"", c.program};
+    arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+    Outcome outcome = run_program("/bin/sh", arguments);
+    EXPECT_EQ(outcome.status, 0) << outcome.err;
+    EXPECT_TRUE(outcome.out == c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, UnderAStackLimit, testing::ValuesIn(limit_cases()),
                          [](const testing::TestParamInfo<LimitCase>& p) { return std::string(p.param.name); });
 
 }  // namespace

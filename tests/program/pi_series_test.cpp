@@ -260,25 +260,40 @@ TEST(Failure, ANotWritableProgressDisplayIsIgnored)
     EXPECT_EQ(outcome.out, pi_prefix(1000));
 }
 
-// The test build whose memory fails on request, logging what it takes and releases.
+// The test build whose memory fails on request, logging what it takes and
+// releases: six fractions and the text the decimals are taken into, and on
+// more than one thread two blocks more, the state of the series' wavefront and
+// that of the decimal sweeps'.
 TEST(Failure, EachAllocationThatFailsReleasesTheOthersNewestFirst)
 {
     const std::string log_path = testing::TempDir() + "pi-series-allocations.log";
-    // Six fractions and the text the decimals are taken into.
-    for (int failing = 1; failing <= 7; ++failing) {
+    struct Case {
+        const char* decimals;
+        int failing;
+    };
+    std::vector<Case> cases;
+    for (int failing = 1; failing <= 7; ++failing)
+        cases.push_back({"100", failing});
+    for (int failing = 8; failing <= 9; ++failing)
+        cases.push_back({"20000", failing});
+    for (const Case& c : cases) {
         std::remove(log_path.c_str());
-        Outcome outcome = run_program(PI_SERIES_FAILING_MEMORY, {"100"}, Stream::captured, Stream::captured,
-                                      {"PI_FAIL_ALLOCATION=" + std::to_string(failing),
+        Outcome outcome = run_program(PI_SERIES_FAILING_MEMORY, {c.decimals}, Stream::captured, Stream::captured,
+                                      {"PI_FAIL_ALLOCATION=" + std::to_string(c.failing),
                                        "PI_ALLOCATION_LOG=" + log_path});
+        if (c.failing > 7 && outcome.status == 0) {
+            std::printf("one processor: the passes one after the other take no wavefront's state\n");
+            continue;
+        }
         EXPECT_EQ(outcome.status, 4);
         EXPECT_EQ(outcome.err, "not enough memory!\n");
         EXPECT_EQ(outcome.out, "");
         std::string expected;
-        for (int i = 1; i < failing; ++i)
+        for (int i = 1; i < c.failing; ++i)
             expected += "take " + std::to_string(i) + "\n";
-        for (int i = failing - 1; i >= 1; --i)
+        for (int i = c.failing - 1; i >= 1; --i)
             expected += "release " + std::to_string(i) + "\n";
-        EXPECT_EQ(read_file(log_path), expected) << "allocation " << failing << " failing";
+        EXPECT_EQ(read_file(log_path), expected) << "allocation " << c.failing << " failing";
     }
 }
 

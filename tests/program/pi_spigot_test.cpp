@@ -57,10 +57,10 @@ TEST(PiSpigot, GroupsArriveWhileItRuns)
     waitpid(child.pid, &status, 0);
 }
 
-// The table, then the reciprocals of its radixes.
+// The table, the reciprocals of its radixes, then the wavefront's state.
 TEST(PiSpigot, WithoutItsMemoryPrintsNothing)
 {
-    for (const char* failing : {"PI_FAIL_ALLOCATION=1", "PI_FAIL_ALLOCATION=2"}) {
+    for (const char* failing : {"PI_FAIL_ALLOCATION=1", "PI_FAIL_ALLOCATION=2", "PI_FAIL_ALLOCATION=3"}) {
         Outcome outcome = run_program(PI_SPIGOT_FAILING_MEMORY, {}, Stream::captured, Stream::captured, {failing});
         EXPECT_EQ(outcome.status, 1) << failing;
         EXPECT_EQ(outcome.err, "not enough memory!\n");

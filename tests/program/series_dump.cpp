@@ -5,6 +5,7 @@
 // the progress display goes to stderr as usual.
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <vector>
 
 #include "series/series.h"
@@ -21,7 +22,10 @@ int main(int argc, char** argv)
         arrays[i].assign(series_array_words(precision_words), 0);
         series_fraction(fractions, i).words = arrays[i].data();
     }
-    double drift = sum_series(fractions, precision_words, threads);
+    std::vector<char> memory(series_memory_bytes(threads) + 64);
+    void* at = memory.data();
+    std::size_t space = memory.size();
+    double drift = sum_series(fractions, precision_words, threads, std::align(64, memory.size() - 64, at, space));
     const Fraction& total = fractions.total;
     std::printf("length %d drift %.17g\n", total.length, drift);
     for (size_t i = precision_words; i-- > 0;)

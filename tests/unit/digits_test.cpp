@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -125,7 +126,7 @@ TEST(TakeDecimals, GivesTheGroupsAndTheRestBeyondTheCut)
         Words words = {0, 0x2000};  // 0.125
         Fraction total{words.data(), 2};
         std::vector<char> text(decimals_text_size(decimals));
-        double rest = take_decimals(text.data(), total, 2, decimals, 1);
+        double rest = take_decimals(text.data(), total, 2, decimals, 1, nullptr);
         const std::string expansion = "12500000";
         EXPECT_EQ(std::string(text.data()), expansion.substr(0, text.size() - 1));
         // What lies beyond the d-th decimal of 0.125, in units of that decimal.
@@ -156,7 +157,10 @@ TEST(FourGroupSweeps, OnThreadsAgreeWithOneAfterTheOther)
             std::string expected_text = text;
             DigitWords fast{words.data(), 0, size};
             DigitWords slow{expected.data(), 0, size};
-            take_four_groups_on(&text[0], fast, sweeps, threads);
+            std::vector<char> memory(digits_wavefront_bytes() + 64);
+            void* at = memory.data();
+            std::size_t space = memory.size();
+            take_four_groups_on(&text[0], fast, sweeps, threads, std::align(64, memory.size() - 64, at, space));
             for (int k = 0; k < sweeps; ++k) {
                 char four[24];
                 std::snprintf(four, sizeof four, "%016llu", static_cast<unsigned long long>(next_four_digit_groups(slow)));

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -42,6 +43,14 @@ std::vector<Pass> read_passes(const std::string& stream)
     return passes;
 }
 
+// The first 64-byte line in a buffer of 64 bytes more than needed.
+void* aligned_to_line(std::vector<char>& buffer)
+{
+    void* at = buffer.data();
+    std::size_t space = buffer.size();
+    return std::align(64, buffer.size() - 64, at, space);
+}
+
 struct SeriesRun {
     std::vector<Pass> passes;
     std::string stream;  // the progress display as written
@@ -65,10 +74,11 @@ SeriesRun run_series(uint16_t precision_words, Engine engine = Engine::passes_in
     testing::internal::CaptureStderr();
     double drift = 0;
     if (engine == Engine::passes_in_turn) {
-        drift = sum_series(fractions, precision_words, 1);
+        drift = sum_series(fractions, precision_words, 1, nullptr);
     } else {
         Replay replay = set_up_series(fractions, precision_words);
-        EXPECT_TRUE(run_wavefront(fractions, precision_words, threads, replay));
+        std::vector<char> memory(series_wavefront_bytes() + 64);
+        run_wavefront(fractions, precision_words, threads, replay, aligned_to_line(memory));
         drift = replay.drift;
     }
     std::string stream = testing::internal::GetCapturedStderr();

@@ -44,7 +44,8 @@ Ran run_fast(int passes, int threads)
     Ran ran{Cells(spigot_cells), "", false};
     spigot_fill(ran.cells.data());
     std::FILE* out = std::tmpfile();
-    ran.written = spigot_run(SpigotRun{ran.cells.data(), r.data(), out, passes, threads});
+    std::vector<char> state(spigot_state_bytes());
+    ran.written = spigot_run(SpigotRun{ran.cells.data(), r.data(), out, passes, threads, state.data()});
     std::rewind(out);
     for (int c; (c = std::fgetc(out)) != EOF;)
         ran.text += static_cast<char>(c);
@@ -183,7 +184,8 @@ TEST(Spigot, StopsAtAGroupThatCannotBeWritten)
         ASSERT_NE(full, nullptr);
         Cells cells(spigot_cells);
         spigot_fill(cells.data());
-        EXPECT_FALSE(spigot_run(SpigotRun{cells.data(), r.data(), full, spigot_passes, threads}));
+        std::vector<char> state(spigot_state_bytes());
+        EXPECT_FALSE(spigot_run(SpigotRun{cells.data(), r.data(), full, spigot_passes, threads, state.data()}));
         std::fclose(full);
         // Cell 0 has moved on by the few groups taken before the stop, not by all of them.
         EXPECT_NE(cells[0], cell0_at_the_end) << threads << " threads";

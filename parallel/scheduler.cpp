@@ -1,0 +1,233 @@
+// The wavefront scheduler. Its invariants, on which the engines' batch state
+// and ordered output rest:
+//
+// 1. A step's mark is mark(b, s) = b * (blocks + 1) + s. The claimed and done
+//    marks of a slot only grow: from those of the batch that had the slot
+//    before, b - ring, to those of b.
+// 2. At most one task of a batch is under way: done(b) <= claimed(b) <=
+//    done(b) + 1, so a batch's steps run one after the other, in order.
+// 3. Task (b, s) is handed out only once (b, s - 1) and (b - 1, s) are done:
+//    it sees all that they wrote. So step s of the data is worked by one batch
+//    at a time, in batch order, and the last steps of the batches run in
+//    batch order, each after the one before has ended.
+// 4. Batch b takes its slot only once batch b - ring + 1, and so every batch
+//    before it, has done its last step: the batch that had the slot, b - ring,
+//    and the one that read it, b - ring + 1, are done with it.
+// 5. end_batch only falls, lowered by an engine from within a task. A task of
+//    a batch at or past it is not handed out once that task is done: the end
+//    is read after the marks of the steps that a task waits for, so no task
+//    that comes after the one that ended the run runs (tasks of later batches
+//    that do not wait for it may). Once the run is stopped no task is handed out.
+//
+// A thread with no task spins briefly, then blocks until a task ends.
+#include "scheduler.h"
+
+#include <algorithm>
+#include <cassert>
+
+#include "parallel.h"
+#include "thread_platform.h"
+
+namespace {
+
+// Spins before a thread blocks: most waits for a task end within them.
+constexpr int spin_rounds = 2000;
+
+int mark(const Wavefront& w, int batch, int step)
+{
+    return batch * (w.blocks + 1) + step;
+}
+
+WavefrontCounter& claimed(Wavefront& w, int batch)
+{
+    return w.claimed[batch % w.ring];
+}
+
+WavefrontCounter& done(Wavefront& w, int batch)
+{
+    return w.done[batch % w.ring];
+}
+
+// Whether batch b has done step s.
+bool has_done(Wavefront& w, int batch, int step)
+{
+    return done(w, batch).value.load() >= mark(w, batch, step + 1);
+}
+
+// Claims the next step of batch b, a batch started, if it may run now.
+bool try_step(Wavefront& w, int batch, WavefrontTask& task)
+{
+    int next = claimed(w, batch).value.load();
+    // Another batch's marks (the slot's last, or its next, batch), or no step left.
+    if (next <= mark(w, batch, 0) || next >= mark(w, batch, w.blocks))
+        return false;
+    const int step = next - mark(w, batch, 0);
+    // Invariant 3: the batch's step before, and the batch before's same step.
+    if (done(w, batch).value.load() != next || (batch > 0 && !has_done(w, batch - 1, step)))
+        return false;
+    // Invariant 5: the end is read after the steps that the task waits for.
+    if (batch >= w.end_batch.value.load())
+        return false;
+    if (!claimed(w, batch).value.compare_exchange_strong(next, next + 1))
+        return false;
+    task = WavefrontTask{batch, step};
+    return true;
+}
+
+// Starts the next batch with its first step, if it may start now.
+bool try_start(Wavefront& w, WavefrontTask& task)
+{
+    int batch = w.next_batch.value.load();
+    // Invariant 4, then 3, then 5.
+    if (batch >= w.ring - 1 && !has_done(w, batch - w.ring + 1, w.blocks - 1))
+        return false;
+    if (batch > 0 && !has_done(w, batch - 1, 0))
+        return false;
+    if (batch >= w.end_batch.value.load())
+        return false;
+    if (!w.next_batch.value.compare_exchange_strong(batch, batch + 1))
+        return false;
+    assert(claimed(w, batch).value.load() <= mark(w, batch, 0));
+    claimed(w, batch).value.store(mark(w, batch, 1));
+    task = WavefrontTask{batch, 0};
+    return true;
+}
+
+// The batches that may have steps to hand out: started, in a slot, before the end.
+void started_batches(Wavefront& w, int& first, int& end)
+{
+    const int next = w.next_batch.value.load();
+    first = std::max(0, next - w.ring);
+    end = std::min(next, w.end_batch.value.load());
+}
+
+// Claims the oldest task that may run now, or starts a batch.
+bool try_any(Wavefront& w, WavefrontTask& task)
+{
+    int first, end;
+    started_batches(w, first, end);
+    for (int batch = first; batch < end; ++batch)
+        if (try_step(w, batch, task))
+            return true;
+    return try_start(w, task);
+}
+
+// Whether a task is left to hand out, now or later.
+bool work_left(Wavefront& w)
+{
+    if (w.stopped.value.load() != 0)
+        return false;
+    if (w.next_batch.value.load() < w.end_batch.value.load())
+        return true;
+    int first, end;
+    started_batches(w, first, end);
+    for (int batch = first; batch < end; ++batch)
+        if (claimed(w, batch).value.load() < mark(w, batch, w.blocks))
+            return true;
+    return false;
+}
+
+// Wakes the threads blocked for a task, if any: something has changed.
+void wake(Wavefront& w)
+{
+    // The waiter counts itself before it looks for a task under the lock, and
+    // the change was made before this look at the count: either the waiter
+    // sees the change, or this sees the waiter, which is then waiting.
+    if (w.waiting.value.load() == 0)
+        return;
+    { std::lock_guard<std::mutex> hold(w.lock); }
+    w.changed.notify_all();
+}
+
+// Blocks until a task may run, and claims it; false when none is left.
+bool block_for_task(Wavefront& w, WavefrontTask& task)
+{
+    std::unique_lock<std::mutex> hold(w.lock);
+    w.waiting.value.fetch_add(1);
+    bool found = false;
+    for (;;) {
+        if (w.stopped.value.load() != 0)
+            break;
+        if (try_any(w, task)) {
+            found = true;
+            break;
+        }
+        if (!work_left(w))
+            break;
+        w.changed.wait(hold);
+    }
+    w.waiting.value.fetch_sub(1);
+    return found;
+}
+
+}  // namespace
+
+void wavefront_prepare(Wavefront& w, int blocks, int ring, int batches)
+{
+    assert(blocks >= 1 && batches >= 0 && ring >= 2 && ring <= wavefront_ring_at_most);
+    w.blocks = blocks;
+    w.ring = ring;
+    w.next_batch.value.store(0);
+    w.end_batch.value.store(batches);
+    w.stopped.value.store(0);
+    w.waiting.value.store(0);
+    // The marks of a batch before the first: below mark(b, 0) of every slot's first batch.
+    for (int slot = 0; slot < wavefront_ring_at_most; ++slot) {
+        w.claimed[slot].value.store(-1);
+        w.done[slot].value.store(-1);
+    }
+}
+
+bool wavefront_claim(Wavefront& w, WavefrontTask& task)
+{
+    const WavefrontTask last = task;
+    for (int round = 0;; ++round) {
+        if (w.stopped.value.load() != 0)
+            return false;
+        if (last.batch >= 0 && try_step(w, last.batch, task))
+            return true;
+        if (try_any(w, task))
+            return true;
+        if (!work_left(w))
+            return false;
+        if (round >= spin_rounds)
+            return block_for_task(w, task);
+        thread_platform::spin_pause();
+    }
+}
+
+void wavefront_finish(Wavefront& w, const WavefrontTask& task)
+{
+    // Invariant 2: this thread holds the batch's one task under way.
+    assert(claimed(w, task.batch).value.load() == mark(w, task.batch, task.step + 1));
+    assert(done(w, task.batch).value.load() == mark(w, task.batch, task.step) ||
+           (task.step == 0 && done(w, task.batch).value.load() < mark(w, task.batch, 0)));
+    done(w, task.batch).value.store(mark(w, task.batch, task.step + 1));
+    wake(w);
+}
+
+void wavefront_end(Wavefront& w, int batches)
+{
+    assert(batches <= w.end_batch.value.load());
+    w.end_batch.value.store(batches);
+    wake(w);
+}
+
+void wavefront_stop(Wavefront& w)
+{
+    w.stopped.value.store(1);
+    wake(w);
+}
+
+bool wavefront_stopped(const Wavefront& w)
+{
+    return w.stopped.value.load() != 0;
+}
+
+void wavefront_run(Wavefront& w, int threads, void (*worker)(void*), void* argument)
+{
+    assert(threads >= 1 && threads <= wavefront_threads_at_most);
+    const int started = start_threads(w.workers, threads - 1, worker, argument);
+    worker(argument);
+    join_threads(w.workers, started);
+}
