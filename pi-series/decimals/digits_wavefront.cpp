@@ -67,6 +67,8 @@ void run_task(Sweeps& s, const WavefrontTask& task)
         if (b == 0)
             batch.starts[0] = s.first_start;
     }
+    // The slot is the batch's own from its first step on (the scheduler's invariant 4).
+    assert(batch.first == b * batch_sweeps);
     if (batch.starts[0] == start_pending)
         batch.starts[0] = s.batches[(b - 1) % ring].start_after[j];
     const unsigned low = j * block_words;

@@ -85,6 +85,9 @@ void run_task(Engine& e, const WavefrontTask& task)
     BatchWork& b = slot.work;
     if (task.step == 0)
         start_batch(b, 1 + task.batch * batch_passes);
+    // The slot is the batch's own from its first step on (the scheduler's
+    // invariant 4), and a block's carry is added to by one task at a time (3).
+    assert(b.first == 1 + task.batch * batch_passes);
     b.before = start_of(e, task.batch, j);
     // The series ends only at the bottom block, where the replay finds the end.
     if (!run_block(s, b, static_cast<unsigned>(j), e.carries[j].value))
