@@ -2,12 +2,10 @@
 // sum, and carries, each over one block of limbs.
 #include "fraction/blocks.h"
 
-#include <algorithm>
 #include <cassert>
 #include <cstddef>
 
 #include "fraction/carry.h"
-#include "fraction/chains.h"
 #include "fraction/combine.h"
 #include "fraction/limb_platform.h"
 
@@ -41,22 +39,6 @@ int settle_chain_carry(Chain& chain, int carry)
     }
     chain.remainder = static_cast<uint64_t>(r) << shift;
     return owed;
-}
-
-void divide_block(Chain** chains, int count, unsigned low, unsigned high)
-{
-    assert(count >= 1 && count <= 5 && low <= high);
-    // The longest first: each of the others joins when the rows reach its top.
-    for (int i = 1; i < count; ++i)
-        for (int k = i; k > 0 && chains[k]->limbs > chains[k - 1]->limbs; --k)
-            std::swap(chains[k], chains[k - 1]);
-    for (int k = 0; k < count; ++k) {
-        unsigned from = std::min(chains[k]->limbs, high);
-        unsigned to = k + 1 < count ? std::max(std::min(chains[k + 1]->limbs, high), low) : low;
-        Accumulation none{nullptr, 0, 0, 0};
-        if (from > to)
-            divide_rows(chains, k + 1, 0, from, to, none);
-    }
 }
 
 int combine_block(uint16_t* dest, const uint16_t* const* terms_words, const unsigned* tops, unsigned low, unsigned end)

@@ -8,8 +8,8 @@
 // crosses the edge of a block (a remainder going down, a carry going up) is
 // handed back to the caller, who carries it to the next block.
 //
-// Defined in blocks.cpp, but for start_chain (rows.cpp, beside the row kernel)
-// and the decimal sweep's steps (sweep_words.cpp).
+// Defined in blocks.cpp, but for start_chain and divide_block (rows.cpp,
+// beside the row kernel) and the decimal sweep's steps (sweep_words.cpp).
 #ifndef PI_SERIES_FRACTION_BLOCKS_H
 #define PI_SERIES_FRACTION_BLOCKS_H
 

@@ -1,6 +1,8 @@
 // The row kernel of the divisions: several chains of dependent
 // multiplications, one per division, in step over rows of limbs, so that they
 // overlap in the processor; the first chain's quotient may go into a sum.
+// Divisions are started here, and run over a block of rows for the wavefront.
+#include <algorithm>
 #include <cassert>
 #include <cstddef>
 
@@ -118,4 +120,20 @@ void divide_rows(Chain* const* chains, int count, int sign, unsigned from, unsig
         divide_counted_rows<-1>(chains, count, from, to, sum);
     else
         divide_counted_rows<0>(chains, count, from, to, sum);
+}
+
+void divide_block(Chain** chains, int count, unsigned low, unsigned high)
+{
+    assert(count >= 1 && count <= 5 && low <= high);
+    // The longest first: each of the others joins when the rows reach its top.
+    for (int i = 1; i < count; ++i)
+        for (int k = i; k > 0 && chains[k]->limbs > chains[k - 1]->limbs; --k)
+            std::swap(chains[k], chains[k - 1]);
+    for (int k = 0; k < count; ++k) {
+        unsigned from = std::min(chains[k]->limbs, high);
+        unsigned to = k + 1 < count ? std::max(std::min(chains[k + 1]->limbs, high), low) : low;
+        Accumulation none{nullptr, 0, 0, 0};
+        if (from > to)
+            divide_rows(chains, k + 1, 0, from, to, none);
+    }
 }
