@@ -1,3 +1,4 @@
+#include "cpu_platform.h"
 #include "parallel.h"
 #include "thread_platform.h"
 
@@ -7,4 +8,9 @@ int usable_processors()
     if (processors <= 0)
         processors = static_cast<int>(std::thread::hardware_concurrency());
     return processors > 0 ? processors : 1;
+}
+
+bool processor_has_avx2()
+{
+    return cpu_platform::has_avx2();
 }

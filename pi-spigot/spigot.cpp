@@ -9,21 +9,14 @@
 
 namespace {
 
-// The active length of pass `pass` (from 0): it sweeps cells length - 1 down to 1.
-unsigned active_length(int pass)
-{
-    assert(pass >= 0 && pass < spigot_passes);
-    return spigot_cells - spigot_step * static_cast<unsigned>(pass);
-}
-
 // One pass's step at cell i: the carry from the cell above times i + 1, plus
 // the cell times 10000, is n; the cell keeps n mod (2i + 1), and n div (2i + 1)
 // is the carry q to the cell below. One product serves two ends: with
 // P = q (i + 1), the cell keeps n - q (2i + 1) = n - 2P + q, and the next cell
 // takes q i = P - q. So a step takes three multiplications: by 10000, by the
-// reciprocal and by i + 1. `weighted` is the carry times i + 1.
-inline void step(unsigned i, const RadixReciprocal& reciprocal, uint32_t& weighted, uint32_t& carry,
-                 uint32_t& cell)
+// reciprocal and by i + 1. `weighted` is the carry times i + 1, and leaves
+// as the carry to the cell below times its i + 1.
+inline void step(unsigned i, const RadixReciprocal& reciprocal, uint32_t& weighted, uint32_t& cell)
 {
     // Below 2^31, where the reciprocal is exact: 1222268330 at the most, in
     // pass 2 at cell 30960.
@@ -33,7 +26,6 @@ inline void step(unsigned i, const RadixReciprocal& reciprocal, uint32_t& weight
     const uint32_t product = quotient * (i + 1);
     cell = n - 2 * product + quotient;
     weighted = product - quotient;
-    carry = quotient;
 }
 
 // The passes of a sweep go side by side on a slant: in the round for cell i,
@@ -41,8 +33,7 @@ inline void step(unsigned i, const RadixReciprocal& reciprocal, uint32_t& weight
 // steps of a round do not wait for each other, so their chains of products
 // overlap; a cell stays in a register from one pass to the next.
 struct Slant {
-    uint32_t carry[sweep_passes_at_most];     // pass k's carry to the cell below its last
-    uint32_t weighted[sweep_passes_at_most];  // that carry times the weight of the cell below
+    uint32_t weighted[sweep_passes_at_most];  // pass k's carry times the weight of the cell below its last
     uint32_t cell[sweep_passes_at_most];      // the cell that pass k left for pass k + 1
 };
 
@@ -52,11 +43,9 @@ template <int K>
 void slant_rounds(uint16_t* cells, const RadixReciprocal* reciprocals, unsigned from, unsigned to, Slant& s)
 {
     assert(to >= 1 && to <= from);
-    uint32_t carry[K];
     uint32_t weighted[K];
     uint32_t cell[K];
     for (int k = 0; k < K; ++k) {
-        carry[k] = s.carry[k];
         weighted[k] = s.weighted[k];
         cell[k] = s.cell[k];
     }
@@ -65,13 +54,12 @@ void slant_rounds(uint16_t* cells, const RadixReciprocal* reciprocals, unsigned 
         // pass above it leaves the next one.
         for (int k = K - 1; k >= 0; --k) {
             uint32_t value = k == 0 ? cells[i] : cell[k - 1];
-            step(i + k, reciprocals[i + k], weighted[k], carry[k], value);
+            step(i + k, reciprocals[i + k], weighted[k], value);
             cell[k] = value;
         }
         cells[i + K - 1] = static_cast<uint16_t>(cell[K - 1]);
     }
     for (int k = 0; k < K; ++k) {
-        s.carry[k] = carry[k];
         s.weighted[k] = weighted[k];
         s.cell[k] = cell[k];
     }
@@ -104,7 +92,7 @@ void edge_round(uint16_t* cells, const RadixReciprocal* reciprocals, int passes,
         if (j < static_cast<int>(low) || j >= static_cast<int>(tops[k]))
             continue;
         uint32_t value = k == 0 ? cells[j] : s.cell[k - 1];
-        step(static_cast<unsigned>(j), reciprocals[j], s.weighted[k], s.carry[k], value);
+        step(static_cast<unsigned>(j), reciprocals[j], s.weighted[k], value);
         if (k + 1 < passes && j < static_cast<int>(tops[k + 1]))
             s.cell[k] = value;
         else
@@ -142,12 +130,12 @@ void sweep_block(uint16_t* cells, const RadixReciprocal* reciprocals, int first,
                  unsigned high, uint32_t* accumulators)
 {
     assert(first >= 0 && count >= 1 && count <= sweep_passes_at_most && first + count <= spigot_passes);
-    assert(low >= 1 && low <= high);
+    assert(low >= 1 && low <= high && high <= spigot_cells);
     // Each pass's stretch in the block; the later passes start lower.
     unsigned tops[sweep_passes_at_most];
     int passes = 0;
     for (; passes < count; ++passes) {
-        const unsigned length = active_length(first + passes);
+        const unsigned length = pass_length(first + passes);
         tops[passes] = length < high ? length : high;
         if (tops[passes] <= low)
             break;
@@ -155,10 +143,8 @@ void sweep_block(uint16_t* cells, const RadixReciprocal* reciprocals, int first,
     if (passes == 0)
         return;
     Slant s{};
-    for (int k = 0; k < passes; ++k) {
-        s.carry[k] = accumulators[k];
-        s.weighted[k] = accumulators[k] * tops[k];
-    }
+    for (int k = 0; k < passes; ++k)
+        s.weighted[k] = accumulators[k];
     // The rounds in which every pass has a cell: i >= low and i + k < tops[k].
     int full_from = static_cast<int>(tops[0]);
     for (int k = 1; k < passes; ++k)
@@ -171,7 +157,7 @@ void sweep_block(uint16_t* cells, const RadixReciprocal* reciprocals, int first,
     for (i = static_cast<int>(low) - 1; i > static_cast<int>(low) - passes; --i)
         edge_round(cells, reciprocals, passes, i, low, tops, s);
     for (int k = 0; k < passes; ++k)
-        accumulators[k] = s.carry[k];
+        accumulators[k] = s.weighted[k];
 }
 
 uint16_t take_group(uint16_t* cells, uint32_t carry)

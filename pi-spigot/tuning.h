@@ -4,9 +4,14 @@
 #ifndef PI_SPIGOT_TUNING_H
 #define PI_SPIGOT_TUNING_H
 
-// Passes side by side in a sweep (a batch): on one processor 3 fastest, 2 1.2 times as long, 4 and 5 1.3 times.
+// Passes side by side in a scalar sweep (a batch): on one processor 3 fastest, 2 1.2 times as long, 4 and 5 1.3 times.
 #ifndef PI_SPIGOT_SWEEP_PASSES
 #define PI_SPIGOT_SWEEP_PASSES 3
+#endif
+
+// Vectors of four passes side by side in an AVX2 sweep (a batch of four times as many passes).
+#ifndef PI_SPIGOT_AVX2_VECTORS
+#define PI_SPIGOT_AVX2_VECTORS 6
 #endif
 
 // Cells in a block of the wavefront: on 15 processors 256 ran as 512, 128 6% slower, 1024 11%, 2048 31%.

@@ -32,19 +32,21 @@ static_assert(threads_at_most >= 1 && threads_at_most <= wavefront_threads_at_mo
 // batches can start far ahead of one that the system holds back.
 constexpr int ring = wavefront_ring_at_most;
 
-// A batch at work: the carries of its passes from one block to the next.
+// A batch at work: the weighted carries of its passes from one block to the next.
 struct alignas(64) Batch {
-    uint32_t accumulators[sweep_passes_at_most];
+    uint32_t accumulators[sweep_kernel_passes_at_most];
 };
 
 struct Spigot {
     Wavefront wavefront;
     const SpigotRun* run;
+    int batch_passes;
     bool failed;  // a group could not be written; read once the threads have ended
     Batch batches[ring];
 };
 
-// Writes the groups of digits of the passes whose carries out of cell 1 are `carries`.
+// Writes the groups of digits of the passes whose carries out of cell 1
+// (their weighted carries there, times 1) are `carries`.
 bool write_groups(const SpigotRun& run, const uint32_t* carries, int count)
 {
     for (int k = 0; k < count; ++k) {
@@ -59,18 +61,18 @@ bool write_groups(const SpigotRun& run, const uint32_t* carries, int count)
 void run_task(Spigot& s, const WavefrontTask& task)
 {
     const SpigotRun& run = *s.run;
-    const int first = task.batch * sweep_passes_at_most;
-    const int count = std::min(sweep_passes_at_most, run.passes - first);
-    const unsigned length = spigot_cells - spigot_step * static_cast<unsigned>(first);
+    const int first = task.batch * s.batch_passes;
+    const int count = std::min(s.batch_passes, run.passes - first);
+    const unsigned length = pass_length(first);
     const unsigned j = static_cast<unsigned>(block_count - 1 - task.step);
     uint32_t* accumulators = s.batches[task.batch % ring].accumulators;
     if (task.step == 0)
-        std::fill(accumulators, accumulators + sweep_passes_at_most, 0);
+        std::fill(accumulators, accumulators + sweep_kernel_passes_at_most, 0);
     if (j * block_cells >= length)
         return;  // above the batch's top cell
     const unsigned low = std::max(j * block_cells, 1u);
     const unsigned high = std::min((j + 1) * block_cells, length);
-    sweep_block(run.cells, run.reciprocals, first, count, low, high, accumulators);
+    sweep_kernel_block(run.kernel, run.cells, run.reciprocals, first, count, low, high, accumulators);
     if (j == 0 && !write_groups(run, accumulators, count)) {
         s.failed = true;
         wavefront_stop(s.wavefront);
@@ -97,13 +99,14 @@ std::size_t spigot_state_bytes()
 
 bool spigot_run(const SpigotRun& run)
 {
-    assert(run.passes >= 0 && run.passes <= spigot_passes && run.threads >= 1);
+    assert(run.passes >= 0 && run.passes <= spigot_passes && run.threads >= 1 && spigot_kernel_runs(run.kernel));
     void* at = run.state;
     std::size_t space = spigot_state_bytes();
     Spigot& s = *new (std::align(alignof(Spigot), sizeof(Spigot), at, space)) Spigot;
     s.run = &run;
+    s.batch_passes = sweep_kernel_passes(run.kernel);
     s.failed = false;
-    wavefront_prepare(s.wavefront, block_count, ring, (run.passes + sweep_passes_at_most - 1) / sweep_passes_at_most);
+    wavefront_prepare(s.wavefront, block_count, ring, (run.passes + s.batch_passes - 1) / s.batch_passes);
     wavefront_run(s.wavefront, std::min(run.threads, threads_at_most), run_tasks, &s);
     const bool written = !s.failed;
     s.~Spigot();
