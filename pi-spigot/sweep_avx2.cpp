@@ -24,6 +24,9 @@
 // passes the cell it takes on unchanged and keeps its carry; those cells
 // reach the last lane and the table like the others. Between the edges all
 // lanes step with no masks.
+//
+// The kernel's own loads and stores of its local arrays are unaligned ones,
+// since MinGW's GCC keeps the stack aligned to 16 bytes alone.
 #include "sweep_avx2.h"
 
 #if defined(PI_SPIGOT_AVX2)
@@ -90,10 +93,13 @@ PI_AVX2 inline uint16_t last_cell(__m256i scaled)
     return static_cast<uint16_t>(static_cast<uint32_t>(_mm256_extract_epi64(scaled, 3)) / 10000);
 }
 
-// The `at` of step for index j + d: j + d, and 10000 (2j + 1) + 20000 d.
+// A lane of `at` one index up: j + 1, and 10000 (2j + 1) + 20000 above.
+constexpr int64_t index_up = 1 + (int64_t{20000} << 32);
+
+// The `at` of step for index j + d.
 PI_AVX2 inline __m256i at_plus(__m256i at, int64_t d)
 {
-    return _mm256_add_epi64(at, _mm256_set1_epi64x(d + (20000 * d << 32)));
+    return _mm256_add_epi64(at, _mm256_set1_epi64x(d * index_up));
 }
 
 // The indexes alone. The lanes of `at` are j + 2^32 10000 (2j + 1), exact in
@@ -194,8 +200,8 @@ PI_AVX2 void sweep_block_avx2(uint16_t* cells, const RadixReciprocal* reciprocal
     assert(low >= 1 && low <= high && high <= spigot_cells);
     // Each lane's stretch, [low, top); a lane past the batch's passes, or
     // whose pass ends below the block, has none and passes every cell on.
-    alignas(32) int64_t tops[lanes];
-    alignas(32) int64_t weighted[lanes];
+    int64_t tops[lanes];
+    int64_t weighted[lanes];
     int full_top = static_cast<int>(high);  // below it, every lane steps: min of top[k] - k
     for (int k = 0; k < lanes; ++k) {
         int64_t top = low;
@@ -213,27 +219,27 @@ PI_AVX2 void sweep_block_avx2(uint16_t* cells, const RadixReciprocal* reciprocal
     for (int g = 0; g < vectors; ++g) {
         s.scaled[g] = _mm256_setzero_si256();
         s.reciprocal[g] = _mm256_setzero_si256();
-        s.weighted[g] = _mm256_load_si256(reinterpret_cast<const __m256i*>(weighted + 4 * g));
-        s.top[g] = _mm256_load_si256(reinterpret_cast<const __m256i*>(tops + 4 * g));
+        s.weighted[g] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(weighted + 4 * g));
+        s.top[g] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(tops + 4 * g));
     }
     const int64_t j = first_top - 1;
     s.at = _mm256_add_epi64(_mm256_set1_epi64x(j + ((20000 * j + 10000) << 32)),
-                            _mm256_set_epi64x(3 + (60000ll << 32), 2 + (40000ll << 32), 1 + (20000ll << 32), 0));
+                            _mm256_set_epi64x(3 * index_up, 2 * index_up, index_up, 0));
     const int full_from = std::max(std::min(full_top, first_top), static_cast<int>(low));
     edge_rounds<false>(cells, reciprocals, first_top, full_from, low, first_top, s);
     full_rounds(cells, reciprocals, full_from, static_cast<int>(low), s);
     // The drain's reciprocals go on up the lanes from those of round low:
     // lane k's of cell low + k, where the table has one.
-    alignas(32) RadixReciprocal next[lanes];
+    RadixReciprocal next[lanes];
     for (int k = 0; k < lanes; ++k)
         next[k] = low + k < spigot_cells ? reciprocals[low + k] : RadixReciprocal{0, 0};
 #pragma GCC unroll 16
     for (int g = 0; g < vectors; ++g)
-        s.reciprocal[g] = _mm256_load_si256(reinterpret_cast<const __m256i*>(next + 4 * g));
+        s.reciprocal[g] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(next + 4 * g));
     edge_rounds<true>(cells, reciprocals, static_cast<int>(low), static_cast<int>(low) - lanes + 1, low, first_top, s);
 #pragma GCC unroll 16
     for (int g = 0; g < vectors; ++g)
-        _mm256_store_si256(reinterpret_cast<__m256i*>(weighted + 4 * g), s.weighted[g]);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(weighted + 4 * g), s.weighted[g]);
     for (int k = 0; k < count; ++k)
         accumulators[k] = static_cast<uint32_t>(weighted[k]);
 }
