@@ -8,16 +8,22 @@
 // from the table in lane 0 and the last lane's cell back to the table. Each
 // lane carries its own pass's carry down, as the weighted carry.
 //
-// Each step is the scalar step's arithmetic (spigot.cpp) in 64-bit lanes:
-//   n = w + 10000 c; q = (n m) >> s; w' = q j; c' = n - q - 2 w' = n - q (2j + 1).
+// Each step is the scalar step's (spigot.cpp) in 64-bit lanes, on 10000
+// times the cell, which is what the next pass's step takes in:
+//   n = w + 10000 c; q = (n m) >> s; w' = q j; 10000 c' = 10000 n - q 10000 (2j + 1),
+// so that the products of the new cell's value and of its weight by 10000
+// overlap, off the chain from round to round; the last lane's cell goes back
+// to the table divided by 10000.
 // It is exact: n < 2^31 (the dividends are the scalar passes' own) and
 // m < 2^32, and _mm256_mul_epu32 multiplies the low 32 bits of each lane into
 // all 64, so n m < 2^63 is the whole product; the variable shift
 // _mm256_srlv_epi64 takes s, 33 to 47, from the high half of the same table
 // entry, so q = floor(n m / 2^s), which prepare_reciprocals proves to be
-// floor(n / (2j + 1)). Then q < 2^31 and j < 2^15 make q j exact, and
-// c' = n mod (2j + 1) lies in [0, 2j]: no lane ever wraps.
-//
+// floor(n / (2j + 1)). Then q < 2^31 and j < 2^15 make q j exact, and so
+// does 10000 (2j + 1) < 2^30 its product with q, at most 10000 n < 2^45; the
+// difference is 10000 (n mod (2j + 1)), in [0, 20000 j]: no lane ever wraps.
+// The unit tests check each of these bounds for every radix.
+
 // A block is self-contained, as the scalar sweep's: the rounds at its top,
 // while lanes enter it, and the drain at its bottom, while the last lanes go
 // on below the first, are edge rounds, in which a lane outside its stretch
@@ -61,7 +67,7 @@ PI_AVX2 inline __m256i turn(__m256i v)
     return _mm256_permute4x64_epi64(v, _MM_SHUFFLE(2, 1, 0, 3));
 }
 
-// Lanes 1 to 3 of turned, and lane 0 of below's lane 0 (64 bits).
+// Lanes 1 to 3 of turned, and in lane 0 the lane 0 of `below`.
 PI_AVX2 inline __m256i shift_in(__m256i turned, __m256i below)
 {
     return _mm256_blend_epi32(turned, below, 0x03);
