@@ -14,9 +14,9 @@ namespace {
 // is the carry q to the cell below. One product serves two ends: with
 // P = q (i + 1), the cell keeps n - q (2i + 1) = n - 2P + q, and the next cell
 // takes q i = P - q. So a step takes three multiplications: by 10000, by the
-// reciprocal and by i + 1. `weighted` is the carry times i + 1, and leaves
-// as the carry to the cell below times its i + 1.
-inline void step(unsigned i, const RadixReciprocal& reciprocal, uint32_t& weighted, uint32_t& cell)
+// reciprocal and by i + 1. `weighted` is the carry times i + 1.
+inline void step(unsigned i, const RadixReciprocal& reciprocal, uint32_t& weighted, uint32_t& carry,
+                 uint32_t& cell)
 {
     // Below 2^31, where the reciprocal is exact: 1222268330 at the most, in
     // pass 2 at cell 30960.
@@ -26,6 +26,7 @@ inline void step(unsigned i, const RadixReciprocal& reciprocal, uint32_t& weight
     const uint32_t product = quotient * (i + 1);
     cell = n - 2 * product + quotient;
     weighted = product - quotient;
+    carry = quotient;
 }
 
 // The passes of a sweep go side by side on a slant: in the round for cell i,
@@ -33,7 +34,8 @@ inline void step(unsigned i, const RadixReciprocal& reciprocal, uint32_t& weight
 // steps of a round do not wait for each other, so their chains of products
 // overlap; a cell stays in a register from one pass to the next.
 struct Slant {
-    uint32_t weighted[sweep_passes_at_most];  // pass k's carry times the weight of the cell below its last
+    uint32_t carry[sweep_passes_at_most];     // pass k's carry to the cell below its last
+    uint32_t weighted[sweep_passes_at_most];  // that carry times the weight of the cell below
     uint32_t cell[sweep_passes_at_most];      // the cell that pass k left for pass k + 1
 };
 
@@ -43,9 +45,11 @@ template <int K>
 void slant_rounds(uint16_t* cells, const RadixReciprocal* reciprocals, unsigned from, unsigned to, Slant& s)
 {
     assert(to >= 1 && to <= from);
+    uint32_t carry[K];
     uint32_t weighted[K];
     uint32_t cell[K];
     for (int k = 0; k < K; ++k) {
+        carry[k] = s.carry[k];
         weighted[k] = s.weighted[k];
         cell[k] = s.cell[k];
     }
@@ -54,12 +58,13 @@ void slant_rounds(uint16_t* cells, const RadixReciprocal* reciprocals, unsigned 
         // pass above it leaves the next one.
         for (int k = K - 1; k >= 0; --k) {
             uint32_t value = k == 0 ? cells[i] : cell[k - 1];
-            step(i + k, reciprocals[i + k], weighted[k], value);
+            step(i + k, reciprocals[i + k], weighted[k], carry[k], value);
             cell[k] = value;
         }
         cells[i + K - 1] = static_cast<uint16_t>(cell[K - 1]);
     }
     for (int k = 0; k < K; ++k) {
+        s.carry[k] = carry[k];
         s.weighted[k] = weighted[k];
         s.cell[k] = cell[k];
     }
@@ -92,7 +97,7 @@ void edge_round(uint16_t* cells, const RadixReciprocal* reciprocals, int passes,
         if (j < static_cast<int>(low) || j >= static_cast<int>(tops[k]))
             continue;
         uint32_t value = k == 0 ? cells[j] : s.cell[k - 1];
-        step(static_cast<unsigned>(j), reciprocals[j], s.weighted[k], value);
+        step(static_cast<unsigned>(j), reciprocals[j], s.weighted[k], s.carry[k], value);
         if (k + 1 < passes && j < static_cast<int>(tops[k + 1]))
             s.cell[k] = value;
         else
@@ -156,8 +161,9 @@ void sweep_block(uint16_t* cells, const RadixReciprocal* reciprocals, int first,
     slant_rounds_up_to<sweep_passes_at_most>(passes, cells, reciprocals, static_cast<unsigned>(i + 1), low, s);
     for (i = static_cast<int>(low) - 1; i > static_cast<int>(low) - passes; --i)
         edge_round(cells, reciprocals, passes, i, low, tops, s);
+    // The carry out of cell low, weighed for the cell below it.
     for (int k = 0; k < passes; ++k)
-        accumulators[k] = s.weighted[k];
+        accumulators[k] = s.carry[k] * low;
 }
 
 uint16_t take_group(uint16_t* cells, uint32_t carry)
