@@ -30,10 +30,13 @@ inline unsigned pass_length(int pass)
 void sweep_block(uint16_t* cells, const RadixReciprocal* reciprocals, int first, int count, unsigned low,
                  unsigned high, uint32_t* accumulators);
 
-// The passes that a batch of the kernel takes side by side: sweep_passes_at_most
-// or the vector kernel's lanes, at most sweep_kernel_passes_at_most.
+// The passes of a batch at the most, whatever its kernel: the room of a
+// batch's state.
 constexpr int sweep_kernel_passes_at_most = 64;
 static_assert(sweep_passes_at_most <= sweep_kernel_passes_at_most, "the scalar kernel's batch fits");
+
+// The passes that a batch of the kernel takes side by side: sweep_passes_at_most
+// or the vector kernel's lanes.
 int sweep_kernel_passes(SpigotKernel kernel);
 
 // sweep_block with the kernel given, which must run here, for up to
