@@ -1,5 +1,6 @@
-// All 2216 passes of the spigot on one thread, fast against straightforward;
-// the groups go to /dev/null. ns_per_step is the time of one cell's step.
+// All 2216 passes of the spigot, on each kernel that runs here, on one thread
+// and on several, against the straightforward passes; the groups go to
+// /dev/null. ns_per_step is the time of one cell's step.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -19,8 +20,15 @@ void report(benchmark::State& state)
                                                        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
+// The kernel is state.range(0), a SpigotKernel, on state.range(1) threads.
 void fast(benchmark::State& state)
 {
+    const SpigotKernel kernel = static_cast<SpigotKernel>(state.range(0));
+    if (!spigot_kernel_runs(kernel)) {
+        state.SkipWithError("the kernel does not run here");
+        return;
+    }
+    const int threads = static_cast<int>(state.range(1));
     std::vector<uint16_t> cells(spigot_cells);
     std::vector<RadixReciprocal> reciprocals(spigot_cells);
     prepare_reciprocals(reciprocals.data());
@@ -29,12 +37,18 @@ void fast(benchmark::State& state)
     for (auto _ : state) {
         spigot_fill(cells.data());
         benchmark::DoNotOptimize(
-            spigot_run(SpigotRun{cells.data(), reciprocals.data(), out, spigot_passes, 1, run_state.data()}));
+            spigot_run(SpigotRun{cells.data(), reciprocals.data(), out, spigot_passes, threads, run_state.data(),
+                                 kernel}));
     }
     std::fclose(out);
     report(state);
 }
-BENCHMARK(fast)->Name("spigot_run/fast")->Unit(benchmark::kMillisecond);
+BENCHMARK(fast)
+    ->Name("spigot_run/fast")
+    ->ArgNames({"kernel", "threads"})
+    ->ArgsProduct({{spigot_kernel_scalar, spigot_kernel_avx2}, {1, 4, 12}})
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 void straightforward(benchmark::State& state)
 {

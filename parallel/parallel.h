@@ -1,5 +1,6 @@
-// What the programs' threads share: how many processors they may use, and
-// how a thread is started. The wavefront scheduler is in scheduler.h.
+// What the programs' threads share: how many processors they may use, what
+// those processors offer, and how a thread is started. The wavefront
+// scheduler is in scheduler.h.
 #ifndef PI_PARALLEL_PARALLEL_H
 #define PI_PARALLEL_PARALLEL_H
 
@@ -9,6 +10,11 @@
 // system has one (so `taskset -c N` gives 1), else what the standard library
 // reports. At least 1.
 int usable_processors();
+
+// Whether the processor runs the AVX2 instructions, as far as this build can
+// ask it: false on other processors, and in the portable build. It does not
+// change during a run: a program asks once, at its start.
+bool processor_has_avx2();
 
 // Starts work(argument) on `thread`. Returns false, leaving `thread` empty,
 // when the system cannot give one: a run then goes on with fewer threads.

@@ -1,5 +1,10 @@
 // The system- and processor-specific parts of the threads' support: the
-// affinity mask, and the hint that a thread is spinning.
+// affinity mask, the hint that a thread is spinning, and what the processor
+// offers beyond the x86-64 baseline, asked of it at run time, so that one
+// binary serves every processor of its architecture and each run takes the
+// fastest kernel that its processor can run. In the PI_PORTABLE_ARITHMETIC
+// build, and where no feature check finds the compiler's builtin, every such
+// answer is "no", and the programs run their standard kernels alone.
 #ifndef PI_PARALLEL_THREAD_PLATFORM_H
 #define PI_PARALLEL_THREAD_PLATFORM_H
 
@@ -20,7 +25,22 @@
 #include <immintrin.h>
 #endif
 
+#if !defined(PI_PORTABLE_ARITHMETIC) && defined(__x86_64__) && defined(__GNUC__)
+#define PI_CPU_X86_64 1
+#endif
+
 namespace thread_platform {
+
+// Whether the processor and the system run AVX2: the builtin asks cpuid, and
+// for the 256-bit registers also whether the system saves them (xgetbv).
+inline bool has_avx2()
+{
+#if defined(PI_CPU_X86_64)
+    return __builtin_cpu_supports("avx2") != 0;
+#else
+    return false;
+#endif
+}
 
 // The processors in the affinity mask of this process, or 0 where that is not known.
 inline int affinity_processors()

@@ -37,7 +37,8 @@ int main()
     RadixReciprocal* reciprocals = static_cast<RadixReciprocal*>(block[1]);
     spigot_fill(cells);
     prepare_reciprocals(reciprocals);
-    bool ok = spigot_run(SpigotRun{cells, reciprocals, stdout, spigot_passes, spigot_threads(), block[2]});
+    bool ok = spigot_run(
+        SpigotRun{cells, reciprocals, stdout, spigot_passes, spigot_threads(), block[2], spigot_fastest_kernel()});
     // After the last pass cell 0 holds the next four digits; the first of them ends the run.
     if (ok)
         ok = std::printf("%01d", cells[0] / 1000) >= 0 && std::fflush(stdout) == 0 && !std::ferror(stdout);

@@ -9,13 +9,6 @@
 
 namespace {
 
-// The active length of pass `pass` (from 0): it sweeps cells length - 1 down to 1.
-unsigned active_length(int pass)
-{
-    assert(pass >= 0 && pass < spigot_passes);
-    return spigot_cells - spigot_step * static_cast<unsigned>(pass);
-}
-
 // One pass's step at cell i: the carry from the cell above times i + 1, plus
 // the cell times 10000, is n; the cell keeps n mod (2i + 1), and n div (2i + 1)
 // is the carry q to the cell below. One product serves two ends: with
@@ -142,12 +135,12 @@ void sweep_block(uint16_t* cells, const RadixReciprocal* reciprocals, int first,
                  unsigned high, uint32_t* accumulators)
 {
     assert(first >= 0 && count >= 1 && count <= sweep_passes_at_most && first + count <= spigot_passes);
-    assert(low >= 1 && low <= high);
+    assert(low >= 1 && low <= high && high <= spigot_cells);
     // Each pass's stretch in the block; the later passes start lower.
     unsigned tops[sweep_passes_at_most];
     int passes = 0;
     for (; passes < count; ++passes) {
-        const unsigned length = active_length(first + passes);
+        const unsigned length = pass_length(first + passes);
         tops[passes] = length < high ? length : high;
         if (tops[passes] <= low)
             break;
@@ -155,10 +148,8 @@ void sweep_block(uint16_t* cells, const RadixReciprocal* reciprocals, int first,
     if (passes == 0)
         return;
     Slant s{};
-    for (int k = 0; k < passes; ++k) {
-        s.carry[k] = accumulators[k];
-        s.weighted[k] = accumulators[k] * tops[k];
-    }
+    for (int k = 0; k < passes; ++k)
+        s.weighted[k] = accumulators[k];
     // The rounds in which every pass has a cell: i >= low and i + k < tops[k].
     int full_from = static_cast<int>(tops[0]);
     for (int k = 1; k < passes; ++k)
@@ -170,8 +161,9 @@ void sweep_block(uint16_t* cells, const RadixReciprocal* reciprocals, int first,
     slant_rounds_up_to<sweep_passes_at_most>(passes, cells, reciprocals, static_cast<unsigned>(i + 1), low, s);
     for (i = static_cast<int>(low) - 1; i > static_cast<int>(low) - passes; --i)
         edge_round(cells, reciprocals, passes, i, low, tops, s);
+    // The carry out of cell low, weighed for the cell below it.
     for (int k = 0; k < passes; ++k)
-        accumulators[k] = s.carry[k];
+        accumulators[k] = s.carry[k] * low;
 }
 
 uint16_t take_group(uint16_t* cells, uint32_t carry)

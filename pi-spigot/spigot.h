@@ -29,10 +29,25 @@ void spigot_fill(uint16_t* cells);
 // Fills reciprocals[i] for the radix of every cell i from 1 to spigot_cells - 1.
 void prepare_reciprocals(RadixReciprocal* reciprocals);
 
+// The kernels that sweep a batch of passes over a block of cells: the scalar
+// one, in standard C++, which every machine runs, and the one on the AVX2
+// vectors of x86-64, which the processor may lack and a build may not hold.
+enum SpigotKernel {
+    spigot_kernel_scalar,
+    spigot_kernel_avx2,
+};
+
+// Whether this build holds the kernel and this processor runs it.
+bool spigot_kernel_runs(SpigotKernel kernel);
+
+// The fastest kernel that runs here: a run asks once, at its start.
+SpigotKernel spigot_fastest_kernel();
+
 // A run of the spigot: the table, its cells' reciprocals, where the groups go,
 // how many passes to run from the filled table (0 to spigot_passes, which is
-// all of them), on how many threads (1: the calling thread alone), and the
-// memory of the run's state, of spigot_state_bytes().
+// all of them), on how many threads (1: the calling thread alone), the
+// memory of the run's state, of spigot_state_bytes(), and the kernel of its
+// sweeps, one that runs here.
 struct SpigotRun {
     uint16_t* cells;
     const RadixReciprocal* reciprocals;
@@ -40,6 +55,7 @@ struct SpigotRun {
     int passes;
     int threads;
     void* state;
+    SpigotKernel kernel;
 };
 
 // The bytes of the state of spigot_run.

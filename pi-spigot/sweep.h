@@ -7,19 +7,42 @@
 #include "spigot.h"
 #include "tuning.h"
 
-// The passes that one sweep takes side by side, so that the multiplier, not
-// the latency of one pass's chain of divisions, bounds the sweep; with too
-// many, their state no longer fits the registers.
+// The passes that the scalar sweep takes side by side, so that the
+// multiplier, not the latency of one pass's chain of divisions, bounds the
+// sweep; with too many, their state no longer fits the registers.
 constexpr int sweep_passes_at_most = PI_SPIGOT_SWEEP_PASSES;
 static_assert(sweep_passes_at_most >= 1, "a sweep takes one pass at least");
 
+// The active length of pass `pass` (from 0, below spigot_passes): it sweeps
+// cells length - 1 down to 1.
+inline unsigned pass_length(int pass)
+{
+    return spigot_cells - spigot_step * static_cast<unsigned>(pass);
+}
+
 // Passes first to first + count - 1 (from 0, 1 <= count <= sweep_passes_at_most,
-// first + count <= spigot_passes) over cells [low, high), 1 <= low <= high,
-// from the top down, each pass within its own stretch of the table. Pass k
-// goes on from accumulators[k], the carry that its cells above `high` have
-// left, and leaves there the carry out of cell low.
+// first + count <= spigot_passes) over cells [low, high), 1 <= low <= high <=
+// spigot_cells, from the top down, each pass within its own stretch of the
+// table. Pass k goes on from accumulators[k], the carry that its cells from
+// `high` up have left times high, the weight of the next cell (0 above its
+// stretch), and leaves there its carry out of cell low times low; out of
+// cell 1, that is the carry itself.
 void sweep_block(uint16_t* cells, const RadixReciprocal* reciprocals, int first, int count, unsigned low,
                  unsigned high, uint32_t* accumulators);
+
+// The passes of a batch at the most, whatever its kernel: the room of a
+// batch's state.
+constexpr int sweep_kernel_passes_at_most = 64;
+static_assert(sweep_passes_at_most <= sweep_kernel_passes_at_most, "the scalar kernel's batch fits");
+
+// The passes that a batch of the kernel takes side by side: sweep_passes_at_most
+// or the vector kernel's lanes.
+int sweep_kernel_passes(SpigotKernel kernel);
+
+// sweep_block with the kernel given, which must run here, for up to
+// sweep_kernel_passes(kernel) passes.
+void sweep_kernel_block(SpigotKernel kernel, uint16_t* cells, const RadixReciprocal* reciprocals, int first,
+                        int count, unsigned low, unsigned high, uint32_t* accumulators);
 
 // Adds the part of carry that reaches 10000 to cell 0 and returns that sum, the
 // next four digits: at most 9999, since in these passes no group carries into

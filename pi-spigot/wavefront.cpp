@@ -3,9 +3,11 @@
 // passes side by side; the next batch follows a block behind, since each of
 // its passes works on a cell right after the pass before it has left it. The
 // scheduler hands the tasks, a batch over a block, to whichever thread is
-// free, and the task of a batch's bottom block writes that batch's groups of
-// digits, in pass order: those tasks run in batch order, so the writes keep
-// their order without a printer.
+// free. The task of a batch's bottom block takes the batch's groups of
+// digits out of the table, and a last step of the batch, after its bottom
+// block, writes them in pass order: those steps run in batch order, so the
+// writes keep their order without a printer, and the next batch's bottom
+// block does not wait for them.
 #include <algorithm>
 #include <cassert>
 #include <cstdio>
@@ -32,49 +34,63 @@ static_assert(threads_at_most >= 1 && threads_at_most <= wavefront_threads_at_mo
 // batches can start far ahead of one that the system holds back.
 constexpr int ring = wavefront_ring_at_most;
 
-// A batch at work: the carries of its passes from one block to the next.
+// The steps of a batch: its blocks from the top down, then its writes.
+constexpr int write_step = block_count;
+constexpr int batch_steps = block_count + 1;
+
+// A batch at work: the weighted carries of its passes from one block to the
+// next, then its groups of digits until they are written.
 struct alignas(64) Batch {
-    uint32_t accumulators[sweep_passes_at_most];
+    uint32_t accumulators[sweep_kernel_passes_at_most];
+    uint16_t groups[sweep_kernel_passes_at_most];
 };
 
 struct Spigot {
     Wavefront wavefront;
     const SpigotRun* run;
+    int batch_passes;
     bool failed;  // a group could not be written; read once the threads have ended
     Batch batches[ring];
 };
 
-// Writes the groups of digits of the passes whose carries out of cell 1 are `carries`.
-bool write_groups(const SpigotRun& run, const uint32_t* carries, int count)
+// Writes groups of digits, each with a write of its own.
+bool write_groups(const SpigotRun& run, const uint16_t* groups, int count)
 {
-    for (int k = 0; k < count; ++k) {
-        const int group = take_group(run.cells, carries[k]);
-        if (std::fprintf(run.out, "%04d", group) < 0 || std::fflush(run.out) != 0 || std::ferror(run.out))
+    for (int k = 0; k < count; ++k)
+        if (std::fprintf(run.out, "%04d", groups[k]) < 0 || std::fflush(run.out) != 0 || std::ferror(run.out))
             return false;
-    }
     return true;
 }
 
-// Batch b over its step'th block from the top, if its passes reach that block.
+// Batch b over its step'th block from the top, if its passes reach that
+// block; after the bottom one, its writes.
 void run_task(Spigot& s, const WavefrontTask& task)
 {
     const SpigotRun& run = *s.run;
-    const int first = task.batch * sweep_passes_at_most;
-    const int count = std::min(sweep_passes_at_most, run.passes - first);
-    const unsigned length = spigot_cells - spigot_step * static_cast<unsigned>(first);
+    const int first = task.batch * s.batch_passes;
+    const int count = std::min(s.batch_passes, run.passes - first);
+    Batch& batch = s.batches[task.batch % ring];
+    if (task.step == write_step) {
+        if (!write_groups(run, batch.groups, count)) {
+            s.failed = true;
+            wavefront_stop(s.wavefront);
+        }
+        return;
+    }
+    const unsigned length = pass_length(first);
     const unsigned j = static_cast<unsigned>(block_count - 1 - task.step);
-    uint32_t* accumulators = s.batches[task.batch % ring].accumulators;
     if (task.step == 0)
-        std::fill(accumulators, accumulators + sweep_passes_at_most, 0);
+        std::fill(batch.accumulators, batch.accumulators + sweep_kernel_passes_at_most, 0);
     if (j * block_cells >= length)
         return;  // above the batch's top cell
     const unsigned low = std::max(j * block_cells, 1u);
     const unsigned high = std::min((j + 1) * block_cells, length);
-    sweep_block(run.cells, run.reciprocals, first, count, low, high, accumulators);
-    if (j == 0 && !write_groups(run, accumulators, count)) {
-        s.failed = true;
-        wavefront_stop(s.wavefront);
-    }
+    sweep_kernel_block(run.kernel, run.cells, run.reciprocals, first, count, low, high, batch.accumulators);
+    // The carries out of cell 1 (the weighted ones there, times 1) make the
+    // groups, in pass order: the next batch's bottom block waits for cell 0.
+    if (j == 0)
+        for (int k = 0; k < count; ++k)
+            batch.groups[k] = take_group(run.cells, batch.accumulators[k]);
 }
 
 // A thread's work: whatever task is ready, until none is left or a write failed.
@@ -97,13 +113,14 @@ std::size_t spigot_state_bytes()
 
 bool spigot_run(const SpigotRun& run)
 {
-    assert(run.passes >= 0 && run.passes <= spigot_passes && run.threads >= 1);
+    assert(run.passes >= 0 && run.passes <= spigot_passes && run.threads >= 1 && spigot_kernel_runs(run.kernel));
     void* at = run.state;
     std::size_t space = spigot_state_bytes();
     Spigot& s = *new (std::align(alignof(Spigot), sizeof(Spigot), at, space)) Spigot;
     s.run = &run;
+    s.batch_passes = sweep_kernel_passes(run.kernel);
     s.failed = false;
-    wavefront_prepare(s.wavefront, block_count, ring, (run.passes + sweep_passes_at_most - 1) / sweep_passes_at_most);
+    wavefront_prepare(s.wavefront, batch_steps, ring, (run.passes + s.batch_passes - 1) / s.batch_passes);
     wavefront_run(s.wavefront, std::min(run.threads, threads_at_most), run_tasks, &s);
     const bool written = !s.failed;
     s.~Spigot();

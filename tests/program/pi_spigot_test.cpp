@@ -113,6 +113,21 @@ TEST(PiSpigot, WritesEachGroupOnce)
     }
 }
 
+// The same bytes whatever the processor offers: qemu runs the program as a
+// Haswell (AVX2 and FMA, no AVX-512; without the system features that qemu
+// lacks, which it would warn about) and as the x86-64 baseline (no AVX).
+TEST(PiSpigot, OnEveryProcessorLevelPrintsTheSameBytes)
+{
+    if (!tool_found(QEMU_X86_64))
+        GTEST_SKIP() << "no qemu-x86_64 for this build";
+    for (const char* cpu : {"Haswell,-pcid,-x2apic,-tsc-deadline,-hle,-invpcid,-rtm", "qemu64"}) {
+        Outcome outcome = run_program(QEMU_X86_64, {"-cpu", cpu, program});
+        EXPECT_EQ(outcome.status, 0) << cpu;
+        EXPECT_TRUE(outcome.out == pi_digits()) << cpu;
+        EXPECT_EQ(outcome.err, "") << cpu;
+    }
+}
+
 // However many of its threads start, pi-spigot prints the same digits.
 TEST(PiSpigot, AThreadThatCannotStartIsNoFailure)
 {

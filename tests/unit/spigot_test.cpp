@@ -1,5 +1,6 @@
 // The spigot's passes, called directly: their groups against pi's digits and
-// their table against the straightforward passes', on every thread count.
+// their table against the straightforward passes', with every kernel that
+// runs here, on every thread count.
 #include "spigot.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 
 #include "read_file.h"
 #include "reference_spigot.h"
+#include "sweep.h"
 
 namespace {
 
@@ -38,14 +40,14 @@ struct Ran {
     bool written;
 };
 
-Ran run_fast(int passes, int threads)
+Ran run_fast(int passes, int threads, SpigotKernel kernel)
 {
     static const std::vector<RadixReciprocal> r = reciprocals();
     Ran ran{Cells(spigot_cells), "", false};
     spigot_fill(ran.cells.data());
     std::FILE* out = std::tmpfile();
     std::vector<char> state(spigot_state_bytes());
-    ran.written = spigot_run(SpigotRun{ran.cells.data(), r.data(), out, passes, threads, state.data()});
+    ran.written = spigot_run(SpigotRun{ran.cells.data(), r.data(), out, passes, threads, state.data(), kernel});
     std::rewind(out);
     for (int c; (c = std::fgetc(out)) != EOF;)
         ran.text += static_cast<char>(c);
@@ -92,7 +94,34 @@ TEST(SpigotReciprocals, AreExactForEveryRadix)
     }
 }
 
+// The vector route takes the same quotients in 64-bit lanes: its multiply
+// (_mm256_mul_epu32) takes the low 32 bits of the dividend, the multiplier,
+// the index i and 10000 (2i + 1), its variable shift a count below 64 from
+// the entry's high half, and 10000 n - 10000 q (2i + 1), the new cell times
+// 10000, stays below 2^63: each within its bound for every radix.
+TEST(SpigotReciprocals, FitTheVectorRouteForEveryRadix)
+{
+    const std::vector<RadixReciprocal> r = reciprocals();
+    const uint64_t top = (uint64_t{1} << 31) - 1;  // the largest dividend
+    for (uint32_t i = 1; i < spigot_cells; ++i) {
+        const uint64_t scaled_radix = 10000 * (2 * uint64_t{i} + 1);
+        ASSERT_LT(r[i].shift, 64u) << "cell " << i;
+        ASSERT_LT(scaled_radix, uint64_t{1} << 32) << "cell " << i;
+        ASSERT_LT(top * r[i].multiplier, uint64_t{1} << 63) << "cell " << i;
+        ASSERT_LT(10000 * top, uint64_t{1} << 63) << "cell " << i;
+    }
+}
+
+// The kernels by name, for the names of the cases.
+const char* kernel_name(SpigotKernel kernel)
+{
+    return kernel == spigot_kernel_avx2 ? "avx2" : "scalar";
+}
+
+const SpigotKernel kernels[] = {spigot_kernel_scalar, spigot_kernel_avx2};
+
 struct SpigotCase {
+    SpigotKernel kernel;
     int passes;
     int threads;
 };
@@ -105,7 +134,9 @@ class SpigotAgainstStraightforward : public testing::TestWithParam<SpigotCase> {
 TEST_P(SpigotAgainstStraightforward, GivesPisDigitsAndLeavesTheSameTable)
 {
     const SpigotCase& c = GetParam();
-    const Ran fast = run_fast(c.passes, c.threads);
+    if (!spigot_kernel_runs(c.kernel))
+        GTEST_SKIP() << "the " << kernel_name(c.kernel) << " kernel does not run here";
+    const Ran fast = run_fast(c.passes, c.threads, c.kernel);
     ASSERT_TRUE(fast.written);
     EXPECT_EQ(fast.text, pi_groups(c.passes));
     EXPECT_TRUE(fast.cells == run_straightforward(c.passes).cells) << "the tables differ";
@@ -114,16 +145,79 @@ TEST_P(SpigotAgainstStraightforward, GivesPisDigitsAndLeavesTheSameTable)
 std::vector<SpigotCase> spigot_cases()
 {
     std::vector<SpigotCase> cases;
-    for (int threads : {1, 2, 3, 8})
-        for (int passes : {1, 2, 3, 4, 5, 7, 37, 500, spigot_passes})
-            cases.push_back({passes, threads});
+    for (SpigotKernel kernel : kernels)
+        for (int threads : {1, 2, 3, 8})
+            for (int passes : {1, 2, 3, 4, 5, 7, 37, 500, spigot_passes - 3, spigot_passes})
+                cases.push_back({kernel, passes, threads});
     return cases;
 }
 
 INSTANTIATE_TEST_SUITE_P(Runs, SpigotAgainstStraightforward, testing::ValuesIn(spigot_cases()),
                          [](const testing::TestParamInfo<SpigotCase>& p) {
-                             return std::to_string(p.param.passes) + "_passes_on_" + std::to_string(p.param.threads) +
-                                    "_threads";
+                             return std::string(kernel_name(p.param.kernel)) + "_" + std::to_string(p.param.passes) +
+                                    "_passes_on_" + std::to_string(p.param.threads) + "_threads";
+                         });
+
+struct SweepCase {
+    SpigotKernel kernel;
+    int first;     // the pass the batch starts at
+    int less;      // the batch's passes: the kernel's, less these
+    unsigned block;
+};
+
+class SweepAgainstStraightforward : public testing::TestWithParam<SweepCase> {};
+
+// One batch of a kernel over the table in blocks of any size, as a wavefront
+// sweeps it, from the top down with the carries from block to block: blocks
+// shorter than the batch's slant, and a batch short of passes, whose lanes
+// pass their cells on. Its groups and its table are the straightforward
+// passes' from the same table.
+TEST_P(SweepAgainstStraightforward, LeavesTheSameTableAndGroups)
+{
+    const SweepCase& c = GetParam();
+    if (!spigot_kernel_runs(c.kernel))
+        GTEST_SKIP() << "the " << kernel_name(c.kernel) << " kernel does not run here";
+    static const std::vector<RadixReciprocal> r = reciprocals();
+    const int count = sweep_kernel_passes(c.kernel) - c.less;
+    Ran before{Cells(spigot_cells), "", true};
+    spigot_fill(before.cells.data());
+    run_straightforward(before, 0, c.first);
+    Ran expected = before;
+    run_straightforward(expected, c.first, count);
+    Ran swept = before;
+    std::vector<uint32_t> accumulators(sweep_kernel_passes_at_most, 0);
+    const unsigned length = pass_length(c.first);
+    for (unsigned j = (length - 1) / c.block + 1; j-- > 0;) {
+        const unsigned low = std::max(j * c.block, 1u);
+        const unsigned high = std::min((j + 1) * c.block, length);
+        if (low < high)
+            sweep_kernel_block(c.kernel, swept.cells.data(), r.data(), c.first, count, low, high, accumulators.data());
+    }
+    for (int k = 0; k < count; ++k) {
+        char four[8];
+        std::snprintf(four, sizeof four, "%04d", take_group(swept.cells.data(), accumulators[static_cast<size_t>(k)]));
+        swept.text += four;
+    }
+    EXPECT_EQ(swept.text, expected.text);
+    EXPECT_TRUE(swept.cells == expected.cells) << "the tables differ";
+}
+
+std::vector<SweepCase> sweep_cases()
+{
+    std::vector<SweepCase> cases;
+    for (SpigotKernel kernel : kernels)
+        for (unsigned block : {1u, 2u, 5u, 23u, 24u, 25u, 100u, 512u, 40000u})
+            for (int first : {0, 1, 200})
+                for (int less : {0, 1, 2})
+                    cases.push_back({kernel, first, less, block});
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Batches, SweepAgainstStraightforward, testing::ValuesIn(sweep_cases()),
+                         [](const testing::TestParamInfo<SweepCase>& p) {
+                             return std::string(kernel_name(p.param.kernel)) + "_from_pass_" +
+                                    std::to_string(p.param.first) + "_less_" + std::to_string(p.param.less) +
+                                    "_in_blocks_of_" + std::to_string(p.param.block);
                          });
 
 struct PassCase {
@@ -141,7 +235,7 @@ TEST(Spigot, FirstPassesCarryTheDigitsOut)
     int passes = 0;
     for (const PassCase& pass : first_passes) {
         EXPECT_EQ(cell0, pass.cell0_before);
-        const Ran ran = run_fast(++passes, 1);
+        const Ran ran = run_fast(++passes, 1, spigot_fastest_kernel());
         EXPECT_EQ(std::stoi(ran.text.substr(ran.text.size() - 4)), pass.group) << "pass " << passes;
         cell0 = ran.cells[0];
         EXPECT_EQ(cell0, pass.cell0_after) << "pass " << passes;
@@ -166,7 +260,7 @@ TEST(SpigotStraightforward, GivesPisDigitsInOneCallOrACallAPass)
 // Every cell below its radix, and cell 0 opening with the digit after the last group's.
 TEST(Spigot, WholeRunLeavesEveryCellBelowItsRadixAndTheNextDigitInCell0)
 {
-    const Ran ran = run_fast(spigot_passes, 3);
+    const Ran ran = run_fast(spigot_passes, 3, spigot_fastest_kernel());
     ASSERT_EQ(ran.text.size(), 4u * 2216);
     const std::string next = pi_groups(spigot_passes + 1).substr(4 * spigot_passes, 1);
     EXPECT_EQ(std::to_string(ran.cells[0] / 1000), next);
@@ -185,7 +279,8 @@ TEST(Spigot, StopsAtAGroupThatCannotBeWritten)
         Cells cells(spigot_cells);
         spigot_fill(cells.data());
         std::vector<char> state(spigot_state_bytes());
-        EXPECT_FALSE(spigot_run(SpigotRun{cells.data(), r.data(), full, spigot_passes, threads, state.data()}));
+        EXPECT_FALSE(spigot_run(
+            SpigotRun{cells.data(), r.data(), full, spigot_passes, threads, state.data(), spigot_fastest_kernel()}));
         std::fclose(full);
         // Cell 0 has moved on by the few groups taken before the stop, not by all of them.
         EXPECT_NE(cells[0], cell0_at_the_end) << threads << " threads";

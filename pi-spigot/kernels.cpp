@@ -1,0 +1,46 @@
+// The sweep's kernels: which of them run here, the build's on this
+// processor, and the sweep of a block with each.
+#include <cassert>
+
+#include "parallel.h"
+#include "spigot.h"
+#include "sweep.h"
+#include "sweep_avx2.h"
+
+bool spigot_kernel_runs(SpigotKernel kernel)
+{
+    switch (kernel) {
+    case spigot_kernel_scalar:
+        return true;
+    case spigot_kernel_avx2:
+#if defined(PI_SPIGOT_AVX2)
+        return processor_has_avx2();
+#else
+        return false;
+#endif
+    }
+    return false;
+}
+
+int sweep_kernel_passes(SpigotKernel kernel)
+{
+#if defined(PI_SPIGOT_AVX2)
+    if (kernel == spigot_kernel_avx2)
+        return sweep_avx2_passes;
+#endif
+    assert(kernel == spigot_kernel_scalar);
+    return sweep_passes_at_most;
+}
+
+void sweep_kernel_block(SpigotKernel kernel, uint16_t* cells, const RadixReciprocal* reciprocals, int first,
+                        int count, unsigned low, unsigned high, uint32_t* accumulators)
+{
+    assert(spigot_kernel_runs(kernel));
+#if defined(PI_SPIGOT_AVX2)
+    if (kernel == spigot_kernel_avx2) {
+        sweep_block_avx2(cells, reciprocals, first, count, low, high, accumulators);
+        return;
+    }
+#endif
+    sweep_block(cells, reciprocals, first, count, low, high, accumulators);
+}
