@@ -8,7 +8,7 @@
 // from the table in lane 0 and the last lane's cell back to the table. Each
 // lane carries its own pass's carry down, as the weighted carry.
 //
-// Each step is the scalar step's (spigot.cpp) in 64-bit lanes, on 10000
+// Each step is the scalar step's (sweep.cpp) in 64-bit lanes, on 10000
 // times the cell, which is what the next pass's step takes in:
 //   n = w + 10000 c; q = (n m) >> s; w' = q j; 10000 c' = 10000 n - q 10000 (2j + 1),
 // so that the products of the new cell's value and of its weight by 10000

@@ -1,11 +1,11 @@
 // The arithmetic of the passes: the table, the reciprocals of its radixes, and
-// the sweep of several passes over a block of cells.
-#include "spigot.h"
+// the scalar sweep of several passes over a block of cells.
+#include "sweep.h"
 
 #include <algorithm>
 #include <cassert>
 
-#include "sweep.h"
+#include "spigot.h"
 
 namespace {
 
