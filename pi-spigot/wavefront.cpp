@@ -49,7 +49,6 @@ struct Spigot {
     Wavefront wavefront;
     const SpigotRun* run;
     int batch_passes;
-    bool failed;  // a group could not be written; read once the threads have ended
     Batch batches[ring];
 };
 
@@ -71,10 +70,8 @@ void run_task(Spigot& s, const WavefrontTask& task)
     const int count = std::min(s.batch_passes, run.passes - first);
     Batch& batch = s.batches[task.batch % ring];
     if (task.step == write_step) {
-        if (!write_groups(run, batch.groups, count)) {
-            s.failed = true;
+        if (!write_groups(run, batch.groups, count))
             wavefront_stop(s.wavefront);
-        }
         return;
     }
     const unsigned length = pass_length(first);
@@ -119,10 +116,10 @@ bool spigot_run(const SpigotRun& run)
     Spigot& s = *new (std::align(alignof(Spigot), sizeof(Spigot), at, space)) Spigot;
     s.run = &run;
     s.batch_passes = sweep_kernel_passes(run.kernel);
-    s.failed = false;
     wavefront_prepare(s.wavefront, batch_steps, ring, (run.passes + s.batch_passes - 1) / s.batch_passes);
     wavefront_run(s.wavefront, std::min(run.threads, threads_at_most), run_tasks, &s);
-    const bool written = !s.failed;
+    // The run stops only when a group cannot be written.
+    const bool written = !wavefront_stopped(s.wavefront);
     s.~Spigot();
     return written;
 }
