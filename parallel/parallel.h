@@ -16,6 +16,9 @@ int usable_processors();
 // change during a run: a program asks once, at its start.
 bool processor_has_avx2();
 
+// Whether it runs AVX2 with the fused multiply-adds (FMA3), likewise.
+bool processor_has_avx2_fma();
+
 // Starts work(argument) on `thread`. Returns false, leaving `thread` empty,
 // when the system cannot give one: a run then goes on with fewer threads.
 bool start_thread(std::thread& thread, void (*work)(void*), void* argument);

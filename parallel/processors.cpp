@@ -13,3 +13,8 @@ bool processor_has_avx2()
 {
     return thread_platform::has_avx2();
 }
+
+bool processor_has_avx2_fma()
+{
+    return thread_platform::has_avx2_fma();
+}

@@ -42,6 +42,16 @@ inline bool has_avx2()
 #endif
 }
 
+// Whether the processor runs AVX2 and the fused multiply-adds on its 256-bit registers.
+inline bool has_avx2_fma()
+{
+#if defined(PI_CPU_X86_64)
+    return has_avx2() && __builtin_cpu_supports("fma") != 0;
+#else
+    return false;
+#endif
+}
+
 // The processors in the affinity mask of this process, or 0 where that is not known.
 inline int affinity_processors()
 {

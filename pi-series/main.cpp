@@ -73,7 +73,7 @@ std::size_t block_bytes(int k, uint16_t precision_words, int threads, std::size_
     if (k == text_block)
         return text_bytes;
     if (k == series_state_block)
-        return series_memory_bytes(threads);
+        return series_memory_bytes(precision_words, threads);
     return threads > 1 ? digits_wavefront_bytes() : 0;
 }
 

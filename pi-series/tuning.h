@@ -41,6 +41,20 @@
 #define PI_SERIES_BLOCK_LIMBS_AT_MOST 128
 #endif
 
+// The vectors of four lanes of the lanes' batches: a batch is four times as
+// many passes.
+#ifndef PI_SERIES_LANE_VECTORS
+#define PI_SERIES_LANE_VECTORS 4
+#endif
+
+// The rows of a block of the lanes at the least, and the blocks at the most.
+#ifndef PI_SERIES_LANE_BLOCK_ROWS
+#define PI_SERIES_LANE_BLOCK_ROWS 256
+#endif
+#ifndef PI_SERIES_LANE_BLOCKS_AT_MOST
+#define PI_SERIES_LANE_BLOCKS_AT_MOST 64
+#endif
+
 // The sweeps of a batch of the decimal sweeps' wavefront, and the words of its blocks.
 #ifndef PI_SERIES_DIGITS_BATCH_SWEEPS
 #define PI_SERIES_DIGITS_BATCH_SWEEPS 64

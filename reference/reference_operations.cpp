@@ -4,6 +4,7 @@
 // benchmarks measure pi-series against, and the series dump that the tests
 // compare with the fast one, on any number of threads.
 #include "reference_fraction.h"
+#include "series/lanes.h"
 
 uint32_t fraction_divide(Fraction& f, uint16_t divisor, uint16_t high)
 {
@@ -93,4 +94,10 @@ uint64_t sweep_first_word(DigitWords& digits, uint64_t multiplier)
 uint64_t sweep_words(uint16_t* words, unsigned from, unsigned to, uint64_t multiplier, uint64_t carry)
 {
     return reference::sweep_words(words, from, to, multiplier, carry);
+}
+
+// The baseline divides word by word, whatever the processor offers.
+bool series_takes_lanes()
+{
+    return false;
 }

@@ -1,12 +1,13 @@
-// The choice of engine: the passes one after the other, or as a wavefront on
-// several threads, both replayed in pass order into the same drift and
-// progress line.
+// The choice of engine: the lanes where the processor runs them, else the
+// passes one after the other, or as a wavefront on several threads, all
+// replayed in pass order into the same drift and progress line.
 #include "series/series.h"
 
 #include <algorithm>
 
 #include "parallel.h"
 #include "series/in_turn.h"
+#include "series/lanes.h"
 #include "series/replay.h"
 #include "series/wavefront.h"
 #include "tuning.h"
@@ -18,15 +19,19 @@ int series_threads(uint16_t precision_words)
     return std::min(usable_processors(), PI_SERIES_THREADS_AT_MOST);
 }
 
-std::size_t series_memory_bytes(int threads)
+std::size_t series_memory_bytes(uint16_t precision_words, int threads)
 {
+    if (series_takes_lanes())
+        return lanes_bytes(precision_words);
     return threads > 1 ? series_wavefront_bytes() : 0;
 }
 
 double sum_series(SeriesFractions& fractions, uint16_t precision_words, int threads, void* memory)
 {
     Replay replay = set_up_series(fractions, precision_words);
-    if (threads > 1)
+    if (series_takes_lanes())
+        run_lanes(fractions, precision_words, threads, replay, memory);
+    else if (threads > 1)
         run_wavefront(fractions, precision_words, threads, replay, memory);
     else
         run_passes_in_turn(fractions, replay);

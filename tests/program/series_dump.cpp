@@ -22,7 +22,7 @@ int main(int argc, char** argv)
         arrays[i].assign(series_array_words(precision_words), 0);
         series_fraction(fractions, i).words = arrays[i].data();
     }
-    std::vector<char> memory(series_memory_bytes(threads) + 64);
+    std::vector<char> memory(series_memory_bytes(precision_words, threads) + 64);
     void* at = memory.data();
     std::size_t space = memory.size();
     double drift = sum_series(fractions, precision_words, threads, std::align(64, memory.size() - 64, at, space));

@@ -1,4 +1,6 @@
 // The series engine: how many passes it runs and what its progress line shows.
+#include "series/in_turn.h"
+#include "series/lanes.h"
 #include "series/replay.h"
 #include "series/series.h"
 #include "series/wavefront.h"
@@ -59,9 +61,9 @@ struct SeriesRun {
     double drift;
 };
 
-// How the passes run: one after the other, or as a wavefront on a number of
-// threads (1: the calling thread's own).
-enum class Engine { passes_in_turn, wavefront };
+// How the passes run: one after the other, as a wavefront on a number of
+// threads (1: the calling thread's own), or as the lanes of vectors likewise.
+enum class Engine { passes_in_turn, wavefront, lanes };
 
 SeriesRun run_series(uint16_t precision_words, Engine engine = Engine::passes_in_turn, int threads = 1)
 {
@@ -72,15 +74,17 @@ SeriesRun run_series(uint16_t precision_words, Engine engine = Engine::passes_in
         series_fraction(fractions, i).words = arrays[i].data();
     }
     testing::internal::CaptureStderr();
-    double drift = 0;
+    Replay replay = set_up_series(fractions, precision_words);
     if (engine == Engine::passes_in_turn) {
-        drift = sum_series(fractions, precision_words, 1, nullptr);
-    } else {
-        Replay replay = set_up_series(fractions, precision_words);
+        run_passes_in_turn(fractions, replay);
+    } else if (engine == Engine::wavefront) {
         std::vector<char> memory(series_wavefront_bytes() + 64);
         run_wavefront(fractions, precision_words, threads, replay, aligned_to_line(memory));
-        drift = replay.drift;
+    } else {
+        std::vector<char> memory(lanes_bytes(precision_words) + 64);
+        run_lanes(fractions, precision_words, threads, replay, aligned_to_line(memory));
     }
+    const double drift = replay.drift;
     std::string stream = testing::internal::GetCapturedStderr();
     const Fraction& total = fractions.total;
     // The words above precision_words are zero, whatever the engine.
@@ -158,6 +162,32 @@ TEST_P(Wavefront, GivesTheSameTotalDriftAndProgress)
 }
 
 INSTANTIATE_TEST_SUITE_P(Threads, Wavefront, testing::Values(1, 2, 3, 5, 8),
+                         [](const testing::TestParamInfo<int>& p) { return std::to_string(p.param) + "_threads"; });
+
+// The lanes against the passes one after the other, where the processor runs
+// them: the same total, drift and progress bytes. The widths take in a single
+// row, blocks that the rows do not divide, many blocks (a block is 256 rows,
+// or a sixty-fourth of them), the full width, and runs that end on term1 and
+// on the combined term.
+class Lanes : public testing::TestWithParam<int> {};
+
+TEST_P(Lanes, GiveTheSameTotalDriftAndProgress)
+{
+    if (!lanes_run_here())
+        GTEST_SKIP() << "the processor does not run the lanes";
+    const int threads = GetParam();
+    for (uint16_t w : {1, 2, 3, 4, 5, 7, 8, 9, 13, 22, 31, 32, 33, 64, 100, 127, 128, 129, 510, 511, 512, 513, 1001,
+                       1283, 2049, 4099, 8191, 19691}) {
+        const SeriesRun in_turn = run_series(w);
+        const SeriesRun lanes = run_series(w, Engine::lanes, threads);
+        ASSERT_EQ(lanes.total, in_turn.total) << w << " words";
+        ASSERT_EQ(lanes.total_length, in_turn.total_length) << w << " words";
+        ASSERT_EQ(lanes.drift, in_turn.drift) << w << " words";
+        ASSERT_TRUE(lanes.stream == in_turn.stream) << w << " words: the progress differs";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Threads, Lanes, testing::Values(1, 2, 3, 5, 8),
                          [](const testing::TestParamInfo<int>& p) { return std::to_string(p.param) + "_threads"; });
 
 }  // namespace

@@ -1,0 +1,264 @@
+// The series as lanes: a wavefront of batches of passes over blocks of rows,
+// each batch's passes the lanes of a kernel (lanes_avx2.h) that runs all of a
+// pass at once, the scheduler handing the tasks, a batch over a block, to
+// whichever thread is free.
+//
+// The records are held in rows of two words, as doubles: the terms as they
+// are, with term1's integer part 3 in the row above its words, and total as
+// an exact sum that each pass adds its share to, carried into words once at
+// the end. Each division truncates as the word-by-word engines' do, so each
+// division's remainder, and so the drift, are theirs.
+//
+// A pass's lengths are the words up to its quotients' highest non-zero word:
+// a division by a divisor below 2^16 leaves the top word, or the one below
+// it, non-zero, and so do two of them. Its lanes look for them only where
+// they may lie: from the block where the batch before found its own, until
+// each lane has found one. A block in which the batch before found none is
+// all 0 in every term for this batch, and is skipped.
+//
+// The task of a batch's bottom block, the last of the batch, makes the
+// records of its passes and replays them: those tasks run in batch order, so
+// the replay is in pass order.
+//
+// A pass after the one that ends the series runs in its batch, and in the
+// batches already under way, but adds nothing to total: it ends when term1
+// runs out, and then every term has, or when the combined term, below its odd
+// divisor, comes out 0; then the terms only shrink and the divisors grow.
+#include "series/lanes.h"
+
+#include <algorithm>
+#include <cassert>
+#include <new>
+
+#include "parallel.h"
+#include "scheduler.h"
+#include "series/lanes_avx2.h"
+#include "tuning.h"
+
+namespace {
+
+constexpr int threads_at_most = PI_SERIES_THREADS_AT_MOST;
+// As in the word-by-word wavefront: two slots more than the threads.
+constexpr int ring = threads_at_most + 2;
+static_assert(ring <= wavefront_ring_at_most && threads_at_most <= wavefront_threads_at_most, "in the scheduler");
+constexpr int blocks_at_most = PI_SERIES_LANE_BLOCKS_AT_MOST;
+constexpr unsigned block_rows_at_least = PI_SERIES_LANE_BLOCK_ROWS;
+
+// The divisors of term3 and term4, taken twice.
+constexpr double term3_x = 1393;
+constexpr double term4_x = 11018;
+
+// What a batch's last pass had found of its lengths once the batch left a
+// block: for the next batch, where to look for its own.
+struct BatchAfter {
+    double length[series_terms];
+};
+
+struct alignas(64) Slot {
+    LaneState state;
+    bool found[series_terms];  // every lane has found its length of the term
+    BatchAfter after[blocks_at_most];
+};
+
+struct Engine {
+    Wavefront wavefront;
+    LaneRows rows;
+    unsigned row_count;
+    unsigned block_rows;
+    int block_count;
+    BatchAfter set_up;  // the lengths before the first pass
+    Replay* replay;
+    Slot slots[ring];
+};
+
+// The rows of a run: one more than the words take, for term1's integer part.
+unsigned row_count_for(uint16_t precision_words)
+{
+    return precision_words / 2u + 1u;
+}
+
+// The rows of each array: whole 64-byte lines.
+unsigned array_rows(uint16_t precision_words)
+{
+    return (row_count_for(precision_words) + 7u) / 8u * 8u;
+}
+
+// The rows of `words`, words [0, precision_words) and 0 above.
+void take_rows(double* rows, const uint16_t* words, uint16_t precision_words)
+{
+    const unsigned count = row_count_for(precision_words);
+    for (unsigned r = 0; r < count; ++r) {
+        const unsigned low = 2 * r, high = low + 1;
+        rows[r] = double(low < precision_words ? words[low] : 0) +
+                  65536.0 * double(high < precision_words ? words[high] : 0);
+    }
+}
+
+// Carries total's rows into its words: total lies in [0, 1).
+void carry_total(uint16_t* words, const double* rows, uint16_t precision_words)
+{
+    const unsigned count = row_count_for(precision_words);
+    int64_t carry = 0;
+    for (unsigned r = 0; r < count; ++r) {
+        const int64_t value = static_cast<int64_t>(rows[r]) + carry;
+        const int64_t row = value & 0xffffffff;
+        carry = (value - row) / 4294967296;
+        const unsigned low = 2 * r, high = low + 1;
+        const uint16_t words_of_row[2] = {static_cast<uint16_t>(row), static_cast<uint16_t>(row >> 16)};
+        if (low < precision_words)
+            words[low] = words_of_row[0];
+        else
+            assert(words_of_row[0] == 0);
+        if (high < precision_words)
+            words[high] = words_of_row[1];
+        else
+            assert(words_of_row[1] == 0);
+    }
+    assert(carry == 0);
+}
+
+// Readies a slot for batch b, whose lane L is pass 1 + b batch_lanes + L.
+void start_batch(Slot& slot, int b)
+{
+    LaneState& s = slot.state;
+    s = LaneState{};
+    for (int lane = 0; lane < batch_lanes; ++lane) {
+        const int odd = 2 * (1 + b * batch_lanes + lane) + 1;
+        s.odd_divisor[lane] = odd;
+        s.odd_inverse[lane] = 1.0 / odd;
+        s.sign[lane] = odd % 4 == 3 ? -1 : 1;
+    }
+    for (bool& f : slot.found)
+        f = false;
+}
+
+// Lane L's pass record, once the batch has done every block.
+PassRecord pass_record(const LaneState& s, int lane)
+{
+    const auto remainder = [&](LaneChain c) { return static_cast<uint32_t>(s.remainder[c][lane]); };
+    PassRecord record{};
+    record.term1_remainder = remainder(chain_term1);
+    record.term1_length = static_cast<uint16_t>(s.length[0][lane]);
+    record.deep_remainders[0] = remainder(chain_term2);
+    record.deep_remainders[1] = static_cast<uint32_t>(s.remainder[chain_term3_first][lane] +
+                                                      term3_x * s.remainder[chain_term3][lane]);
+    record.deep_remainders[2] = static_cast<uint32_t>(s.remainder[chain_term4_first][lane] +
+                                                      term4_x * s.remainder[chain_term4][lane]);
+    for (int k = 0; k < deep_terms; ++k) {
+        record.deep_lengths[k] = static_cast<uint16_t>(s.length[1 + k][lane]);
+        // The deeper terms run out in their order, each far smaller than the
+        // one before: one that takes no more part is 0, as the combined term
+        // takes them all.
+        assert(k == 0 || record.deep_lengths[k - 1] != 0 || record.deep_lengths[k] == 0);
+    }
+    record.combined_remainder = remainder(chain_combined);
+    // With term1 one word long, so is the combined term, and its one row is 0
+    // exactly when it lies below the odd divisor.
+    record.combined_empty = record.term1_length == 1 && s.length[combined_length][lane] == 0;
+    return record;
+}
+
+// Replays the records of batch b's passes in order, up to the one that ended
+// the series, and writes their progress lines; ends the wavefront there.
+void replay_batch(Engine& e, int b)
+{
+    const LaneState& s = e.slots[b % ring].state;
+    for (int lane = 0; lane < batch_lanes; ++lane) {
+        if (!replay_pass(*e.replay, pass_record(s, lane))) {
+            wavefront_end(e.wavefront, b + 1);
+            break;
+        }
+    }
+    flush_progress(e.replay->progress);
+}
+
+// Batch b over its step'th block from the top.
+void run_task(Engine& e, const WavefrontTask& task)
+{
+    const int j = e.block_count - 1 - task.step;
+    Slot& slot = e.slots[task.batch % ring];
+    if (task.step == 0)
+        start_batch(slot, task.batch);
+    // The slot is the batch's own from its first step on (the scheduler's invariant 4).
+    assert(slot.state.odd_divisor[0] == 2 * (1 + task.batch * batch_lanes) + 1);
+    const BatchAfter& before = task.batch > 0 ? e.slots[(task.batch - 1) % ring].after[j] : e.set_up;
+    bool track[lane_lengths];
+    bool any = false;
+    for (int k = 0; k < series_terms; ++k) {
+        track[k] = before.length[k] != 0 && !slot.found[k];
+        any = any || before.length[k] != 0;
+    }
+    // The combined term is as long as term1.
+    track[combined_length] = track[0];
+    if (any) {
+        const unsigned low = static_cast<unsigned>(j) * e.block_rows;
+        lanes_block_avx2(slot.state, e.rows, low, std::min(low + e.block_rows, e.row_count), track);
+    }
+    for (int k = 0; k < series_terms; ++k) {
+        const double* length = slot.state.length[k];
+        slot.found[k] = std::all_of(length, length + batch_lanes, [](double l) { return l != 0; });
+        slot.after[j].length[k] = length[batch_lanes - 1];
+    }
+    if (j == 0)
+        replay_batch(e, task.batch);
+}
+
+// A thread's work: whatever task is ready, until the series has ended.
+void run_tasks(void* engine)
+{
+    Engine& e = *static_cast<Engine*>(engine);
+    WavefrontTask task = wavefront_no_task;
+    while (wavefront_claim(e.wavefront, task)) {
+        run_task(e, task);
+        wavefront_finish(e.wavefront, task);
+    }
+}
+
+}  // namespace
+
+bool lanes_run_here()
+{
+#if defined(PI_SERIES_LANES_AVX2)
+    return processor_has_avx2_fma();
+#else
+    return false;
+#endif
+}
+
+std::size_t lanes_bytes(uint16_t precision_words)
+{
+    const std::size_t engine = (sizeof(Engine) + 63) / 64 * 64;
+    return engine + (series_terms + 1) * array_rows(precision_words) * sizeof(double);
+}
+
+void run_lanes(SeriesFractions& fractions, uint16_t precision_words, int threads, Replay& replay, void* memory)
+{
+#if defined(PI_SERIES_LANES_AVX2)
+    assert(lanes_run_here());
+    Engine& e = *new (memory) Engine;
+    double* rows = reinterpret_cast<double*>(static_cast<char*>(memory) + (sizeof(Engine) + 63) / 64 * 64);
+    const unsigned stride = array_rows(precision_words);
+    for (int k = 0; k < series_terms; ++k) {
+        e.rows.term[k] = rows + k * stride;
+        take_rows(e.rows.term[k], fractions.term[k].words, precision_words);
+        e.set_up.length[k] = fractions.term[k].length;
+    }
+    e.rows.total = rows + series_terms * stride;
+    take_rows(e.rows.total, fractions.total.words, precision_words);
+    // 88/28 is 3 + 4/28: the 3 stands in term1's word above its own.
+    e.rows.term[0][precision_words / 2] += precision_words % 2 == 0 ? 3 : 3 * 65536;
+    e.set_up.length[0] = precision_words + 1;
+    e.row_count = row_count_for(precision_words);
+    e.block_rows = std::max(block_rows_at_least, (e.row_count + blocks_at_most - 1) / blocks_at_most);
+    e.block_count = static_cast<int>((e.row_count + e.block_rows - 1) / e.block_rows);
+    e.replay = &replay;
+    // The passes run out before odd divisors pass 65535: 32767 passes at the most.
+    wavefront_prepare(e.wavefront, e.block_count, ring, (32767 + batch_lanes - 1) / batch_lanes + 1);
+    wavefront_run(e.wavefront, std::min(threads, threads_at_most), run_tasks, &e);
+    carry_total(fractions.total.words, e.rows.total, precision_words);
+    e.~Engine();
+#else
+    (void)fractions, (void)precision_words, (void)threads, (void)replay, (void)memory;
+    assert(false);
+#endif
+}

@@ -1,0 +1,226 @@
+// The AVX2 kernel of the lanes (lanes_avx2.h): a batch's passes as the lanes
+// of vectors of four doubles, on a slant over a block of rows.
+//
+// Why it is exact. Every value is an integer, held exactly as a double while
+// it lies below 2^53. A division step by d, from the remainder r in [0, d)
+// that the row above left and the row's value v, is
+//     n = r 2^32 + v;  q = floor(n i + e);  r' = n - q d
+// with i = 1/d rounded to the nearest and e = 2^-18; the first and the last
+// are fused multiply-adds, rounded once.
+//   - The terms' rows v lie in [0, 2^32), since every quotient row of a
+//     division does; so n < d 2^32 and q < 2^32. The combined term's row,
+//     a + b - c - d of four quotient rows, lies in (-2^33, 2^33); so n lies
+//     in (-2^33, d 2^32 + 2^33) and |q| < 2^33 for d >= 3. Each d is below
+//     2^21 (784, 443^2, 1393, 11018, the odd divisors up to 65535 and a few
+//     above), so |n| < 2^53 and n, formed once, is exact.
+//   - i = (1 + u)/d with |u| <= 2^-53, so n i lies within |n/d| 2^-53 of
+//     n/d: 2^-21 for the terms, 2^-20 for the combined term. Adding e and
+//     rounding once moves it by at most half an ulp of the result: 2^-22
+//     below 2^32, 2^-20 below 2^33. So n i + e, rounded, lies above n/d by
+//     between 2^-18 - 2^-20 and 2^-18 + 2^-20 for a term, and between 2^-19
+//     and 3 2^-19 for the combined term: above n/d, and below floor(n/d) + 1
+//     as long as 1/d, the least distance from a fraction n/d to the integer
+//     above, exceeds 1.25 2^-18 (d < 209715, which 443^2 = 196249 meets) or
+//     3 2^-19 (d < 174762) for the combined term. Its floor is floor(n/d).
+//   - Then r' = n - q d lies in [0, d), exactly representable, and the fused
+//     multiply-add rounds the exact difference once: it is r'.
+// 1393^2 and 11018^2 are above 2^20 and their n above 2^53: term3 and term4
+// are divided by x twice, whose quotient is the same as once by x^2 and
+// whose remainders r1 and r2 make the one by x^2, r1 + x r2.
+//
+// Total's rows take each pass's quotient row, added or taken away: they stay
+// below 2^32 + 32768 2^33 < 2^49 in size, exact to the end of the run.
+//
+// The intrinsics are the steps as written: none is fused with another nor
+// reordered, and the file is built with -ffp-contract=off besides.
+//
+// The rows pass from lane to lane: in step t lane L works on row
+// high - 1 - t + L, which lane L - 1 worked on in step t - 1. A block is
+// self-contained: its first steps, while lanes enter it, and its last, while
+// the first lanes have left it, are edge steps, in which a lane outside the
+// block keeps its remainders and finds no length; the rows it passes on reach
+// only lanes outside the block, and are never stored. Between the edges every
+// lane works, and no mask is needed.
+//
+// The kernel loads and stores its state with unaligned moves, since MinGW's
+// GCC keeps the stack aligned to 16 bytes alone.
+#include "series/lanes_avx2.h"
+
+#if defined(PI_SERIES_LANES_AVX2)
+
+#include <immintrin.h>
+
+#include <algorithm>
+#include <cassert>
+
+#define PI_LANES __attribute__((target("avx2,fma")))
+
+namespace {
+
+constexpr int vectors = lane_vectors;
+// The rows that pass from lane to lane: the four terms' and total's.
+constexpr int flows = series_terms + 1;
+constexpr int total_flow = series_terms;
+
+struct Lanes {
+    __m256d remainder[lane_chains][vectors];
+    __m256d flow[flows][vectors];  // what each lane left in the step before
+    __m256d length[lane_lengths][vectors];
+    __m256d odd_divisor[vectors];
+    __m256d odd_inverse[vectors];
+    __m256d sign[vectors];
+    __m256d lane[vectors];  // each lane's number, L
+    __m256d track[lane_lengths];
+};
+
+// One division step of four lanes: returns the quotient row of n = r 2^32 + v
+// by the divisor and leaves the remainder in r.
+PI_LANES inline __m256d divide(__m256d& r, __m256d v, __m256d divisor, __m256d inverse)
+{
+    const __m256d n = _mm256_fmadd_pd(r, _mm256_set1_pd(4294967296.0), v);
+    const __m256d q = _mm256_floor_pd(_mm256_fmadd_pd(n, inverse, _mm256_set1_pd(0x1p-18)));
+    r = _mm256_fnmadd_pd(q, divisor, n);
+    return q;
+}
+
+// The length in words that a quotient row q at `row` gives a lane, where it
+// is the first non-zero one and `found` is set: 2 row + 1, one more when its
+// high word is not 0.
+PI_LANES inline __m256d found_length(__m256d q, __m256d row, __m256d found)
+{
+    const __m256d high = _mm256_and_pd(_mm256_cmp_pd(q, _mm256_set1_pd(65536.0), _CMP_GE_OQ), _mm256_set1_pd(1.0));
+    const __m256d words = _mm256_add_pd(_mm256_fmadd_pd(row, _mm256_set1_pd(2.0), _mm256_set1_pd(1.0)), high);
+    return _mm256_and_pd(words, _mm256_and_pd(found, _mm256_cmp_pd(q, _mm256_setzero_pd(), _CMP_NEQ_OQ)));
+}
+
+// Steps [from, to) of the block [low, high): n = high - low rows.
+template <bool Edge, bool Track>
+PI_LANES void run_steps(Lanes& l, const LaneRows& rows, unsigned low, unsigned high, int from, int to)
+{
+    const double n = static_cast<double>(high - low);
+    const __m256d x784 = _mm256_set1_pd(784.0), i784 = _mm256_set1_pd(1.0 / 784.0);
+    const __m256d x443 = _mm256_set1_pd(443.0 * 443.0), i443 = _mm256_set1_pd(1.0 / (443.0 * 443.0));
+    const __m256d x1393 = _mm256_set1_pd(1393.0), i1393 = _mm256_set1_pd(1.0 / 1393.0);
+    const __m256d x11018 = _mm256_set1_pd(11018.0), i11018 = _mm256_set1_pd(1.0 / 11018.0);
+    for (int t = from; t < to; ++t) {
+        // Lane 0's row, and the last lane's.
+        const long first_row = static_cast<long>(high) - 1 - t;
+        const long last_row = first_row + batch_lanes - 1;
+        const bool reads = t < static_cast<int>(high - low);
+        double in[flows];
+        for (int f = 0; f < series_terms; ++f)
+            in[f] = reads ? rows.term[f][first_row] : 0.0;
+        in[total_flow] = reads ? rows.total[first_row] : 0.0;
+        // Every lane takes what the lane below it left: lane 0 the row read.
+        __m256d taken[flows][vectors];
+        for (int f = 0; f < flows; ++f) {
+            __m256d below = _mm256_set1_pd(in[f]);
+            for (int g = 0; g < vectors; ++g) {
+                const __m256d turned = _mm256_permute4x64_pd(l.flow[f][g], 0x93);
+                taken[f][g] = _mm256_blend_pd(turned, below, 1);
+                below = turned;
+            }
+        }
+        const __m256d step = _mm256_set1_pd(static_cast<double>(t));
+        for (int g = 0; g < vectors; ++g) {
+            // Edge steps: lane L works while t - L lies in [0, n).
+            __m256d works = _mm256_setzero_pd();
+            if (Edge) {
+                const __m256d into = _mm256_sub_pd(step, l.lane[g]);
+                works = _mm256_and_pd(_mm256_cmp_pd(into, _mm256_setzero_pd(), _CMP_GE_OQ),
+                                      _mm256_cmp_pd(into, _mm256_set1_pd(n), _CMP_LT_OQ));
+            }
+            __m256d r[lane_chains];
+            for (int c = 0; c < lane_chains; ++c)
+                r[c] = l.remainder[c][g];
+            const __m256d q1 = divide(r[chain_term1], taken[0][g], x784, i784);
+            const __m256d q2 = divide(r[chain_term2], taken[1][g], x443, i443);
+            const __m256d q3 =
+                divide(r[chain_term3], divide(r[chain_term3_first], taken[2][g], x1393, i1393), x1393, i1393);
+            const __m256d q4 = divide(r[chain_term4], divide(r[chain_term4_first], taken[3][g], x11018, i11018),
+                                      x11018, i11018);
+            const __m256d combined = _mm256_sub_pd(_mm256_add_pd(q1, q2), _mm256_add_pd(q3, q4));
+            const __m256d qc = divide(r[chain_combined], combined, l.odd_divisor[g], l.odd_inverse[g]);
+            l.flow[0][g] = q1;
+            l.flow[1][g] = q2;
+            l.flow[2][g] = q3;
+            l.flow[3][g] = q4;
+            l.flow[total_flow][g] = _mm256_fmadd_pd(l.sign[g], qc, taken[total_flow][g]);
+            for (int c = 0; c < lane_chains; ++c)
+                l.remainder[c][g] = Edge ? _mm256_blendv_pd(l.remainder[c][g], r[c], works) : r[c];
+            if (Track) {
+                const __m256d row = _mm256_add_pd(_mm256_set1_pd(static_cast<double>(first_row)), l.lane[g]);
+                const __m256d quotients[lane_lengths] = {q1, q2, q3, q4, qc};
+                for (int k = 0; k < lane_lengths; ++k) {
+                    const __m256d found = Edge ? _mm256_and_pd(l.track[k], works) : l.track[k];
+                    l.length[k][g] = _mm256_max_pd(l.length[k][g], found_length(quotients[k], row, found));
+                }
+            }
+        }
+        // The last lane's rows, done with the batch, back to memory.
+        if (!Edge || (last_row >= static_cast<long>(low) && last_row < static_cast<long>(high))) {
+            for (int f = 0; f < flows; ++f) {
+                double* to_row = f < series_terms ? &rows.term[f][last_row] : &rows.total[last_row];
+                _mm_storeh_pd(to_row, _mm256_extractf128_pd(l.flow[f][vectors - 1], 1));
+            }
+        }
+    }
+}
+
+template <bool Track>
+PI_LANES void run_block(Lanes& l, const LaneRows& rows, unsigned low, unsigned high)
+{
+    const int n = static_cast<int>(high - low);
+    const int steps = n + batch_lanes - 1;
+    // Every lane works from step batch_lanes - 1 to step n - 1.
+    const int middle = std::min(batch_lanes - 1, n);
+    const int middle_end = std::max(middle, n);
+    run_steps<true, Track>(l, rows, low, high, 0, middle);
+    run_steps<false, Track>(l, rows, low, high, middle, middle_end);
+    run_steps<true, Track>(l, rows, low, high, middle_end, steps);
+}
+
+PI_LANES void load(__m256d* to, const double* from)
+{
+    for (int g = 0; g < vectors; ++g)
+        to[g] = _mm256_loadu_pd(from + lane_width * g);
+}
+
+PI_LANES void store(double* to, const __m256d* from)
+{
+    for (int g = 0; g < vectors; ++g)
+        _mm256_storeu_pd(to + lane_width * g, from[g]);
+}
+
+}  // namespace
+
+PI_LANES void lanes_block_avx2(LaneState& state, const LaneRows& rows, unsigned low, unsigned high, const bool* track)
+{
+    assert(low < high);
+    Lanes l;
+    for (int c = 0; c < lane_chains; ++c)
+        load(l.remainder[c], state.remainder[c]);
+    for (int k = 0; k < lane_lengths; ++k) {
+        load(l.length[k], state.length[k]);
+        l.track[k] = _mm256_castsi256_pd(_mm256_set1_epi64x(track[k] ? -1 : 0));
+    }
+    load(l.odd_divisor, state.odd_divisor);
+    load(l.odd_inverse, state.odd_inverse);
+    load(l.sign, state.sign);
+    for (int g = 0; g < vectors; ++g) {
+        l.lane[g] = _mm256_set_pd(lane_width * g + 3, lane_width * g + 2, lane_width * g + 1, lane_width * g);
+        for (int f = 0; f < flows; ++f)
+            l.flow[f][g] = _mm256_setzero_pd();
+    }
+    const bool tracking = track[0] || track[1] || track[2] || track[3] || track[4];
+    if (tracking)
+        run_block<true>(l, rows, low, high);
+    else
+        run_block<false>(l, rows, low, high);
+    for (int c = 0; c < lane_chains; ++c)
+        store(state.remainder[c], l.remainder[c]);
+    for (int k = 0; k < lane_lengths; ++k)
+        store(state.length[k], l.length[k]);
+}
+
+#endif
