@@ -182,17 +182,19 @@ void run_task(Engine& e, const WavefrontTask& task)
     // The slot is the batch's own from its first step on (the scheduler's invariant 4).
     assert(slot.state.odd_divisor[0] == 2 * (1 + task.batch * batch_lanes) + 1);
     const BatchAfter& before = task.batch > 0 ? e.slots[(task.batch - 1) % ring].after[j] : e.set_up;
+    // The terms from the first after which the batch before found none on.
     bool track[lane_lengths];
-    bool any = false;
+    int live = 0;
     for (int k = 0; k < series_terms; ++k) {
         track[k] = before.length[k] != 0 && !slot.found[k];
-        any = any || before.length[k] != 0;
+        if (before.length[k] != 0)
+            live = k + 1;
     }
     // The combined term is as long as term1.
     track[combined_length] = track[0];
-    if (any) {
+    if (live > 0) {
         const unsigned low = static_cast<unsigned>(j) * e.block_rows;
-        lanes_block_avx2(slot.state, e.rows, low, std::min(low + e.block_rows, e.row_count), track);
+        lanes_block_avx2(slot.state, e.rows, low, std::min(low + e.block_rows, e.row_count), live, track);
     }
     for (int k = 0; k < series_terms; ++k) {
         const double* length = slot.state.length[k];

@@ -93,28 +93,34 @@ PI_LANES inline __m256d found_length(__m256d q, __m256d row, __m256d found)
     return _mm256_and_pd(words, _mm256_and_pd(found, _mm256_cmp_pd(q, _mm256_setzero_pd(), _CMP_NEQ_OQ)));
 }
 
-// Steps [from, to) of the block [low, high): n = high - low rows.
-template <bool Edge, bool Track>
+// Whether flow f takes part while the first `live` terms do: total's always.
+constexpr bool flows_with(int f, int live)
+{
+    return f == total_flow || f < live;
+}
+
+// Steps [from, to) of the block [low, high), with the first `Live` terms
+// alone: the others are 0 in every row of the block, and stay so.
+template <int Live, bool Edge, bool Track>
 PI_LANES void run_steps(Lanes& l, const LaneRows& rows, unsigned low, unsigned high, int from, int to)
 {
     const double n = static_cast<double>(high - low);
-    const __m256d x784 = _mm256_set1_pd(784.0), i784 = _mm256_set1_pd(1.0 / 784.0);
-    const __m256d x443 = _mm256_set1_pd(443.0 * 443.0), i443 = _mm256_set1_pd(1.0 / (443.0 * 443.0));
-    const __m256d x1393 = _mm256_set1_pd(1393.0), i1393 = _mm256_set1_pd(1.0 / 1393.0);
-    const __m256d x11018 = _mm256_set1_pd(11018.0), i11018 = _mm256_set1_pd(1.0 / 11018.0);
+    const __m256d divisor[series_terms] = {_mm256_set1_pd(784.0), _mm256_set1_pd(443.0 * 443.0),
+                                           _mm256_set1_pd(1393.0), _mm256_set1_pd(11018.0)};
+    const __m256d inverse[series_terms] = {_mm256_set1_pd(1.0 / 784.0), _mm256_set1_pd(1.0 / (443.0 * 443.0)),
+                                           _mm256_set1_pd(1.0 / 1393.0), _mm256_set1_pd(1.0 / 11018.0)};
     for (int t = from; t < to; ++t) {
         // Lane 0's row, and the last lane's.
         const long first_row = static_cast<long>(high) - 1 - t;
         const long last_row = first_row + batch_lanes - 1;
         const bool reads = t < static_cast<int>(high - low);
-        double in[flows];
-        for (int f = 0; f < series_terms; ++f)
-            in[f] = reads ? rows.term[f][first_row] : 0.0;
-        in[total_flow] = reads ? rows.total[first_row] : 0.0;
         // Every lane takes what the lane below it left: lane 0 the row read.
         __m256d taken[flows][vectors];
         for (int f = 0; f < flows; ++f) {
-            __m256d below = _mm256_set1_pd(in[f]);
+            if (!flows_with(f, Live))
+                continue;
+            const double* from_rows = f < series_terms ? rows.term[f] : rows.total;
+            __m256d below = _mm256_set1_pd(reads ? from_rows[first_row] : 0.0);
             for (int g = 0; g < vectors; ++g) {
                 const __m256d turned = _mm256_permute4x64_pd(l.flow[f][g], 0x93);
                 taken[f][g] = _mm256_blend_pd(turned, below, 1);
@@ -133,33 +139,45 @@ PI_LANES void run_steps(Lanes& l, const LaneRows& rows, unsigned low, unsigned h
             __m256d r[lane_chains];
             for (int c = 0; c < lane_chains; ++c)
                 r[c] = l.remainder[c][g];
-            const __m256d q1 = divide(r[chain_term1], taken[0][g], x784, i784);
-            const __m256d q2 = divide(r[chain_term2], taken[1][g], x443, i443);
-            const __m256d q3 =
-                divide(r[chain_term3], divide(r[chain_term3_first], taken[2][g], x1393, i1393), x1393, i1393);
-            const __m256d q4 = divide(r[chain_term4], divide(r[chain_term4_first], taken[3][g], x11018, i11018),
-                                      x11018, i11018);
-            const __m256d combined = _mm256_sub_pd(_mm256_add_pd(q1, q2), _mm256_add_pd(q3, q4));
-            const __m256d qc = divide(r[chain_combined], combined, l.odd_divisor[g], l.odd_inverse[g]);
-            l.flow[0][g] = q1;
-            l.flow[1][g] = q2;
-            l.flow[2][g] = q3;
-            l.flow[3][g] = q4;
-            l.flow[total_flow][g] = _mm256_fmadd_pd(l.sign[g], qc, taken[total_flow][g]);
+            __m256d q[lane_lengths];
+            q[0] = divide(r[chain_term1], taken[0][g], divisor[0], inverse[0]);
+            __m256d combined = q[0];
+            if (Live > 1) {
+                q[1] = divide(r[chain_term2], taken[1][g], divisor[1], inverse[1]);
+                combined = _mm256_add_pd(combined, q[1]);
+            }
+            if (Live > 2) {
+                const __m256d once = divide(r[chain_term3_first], taken[2][g], divisor[2], inverse[2]);
+                q[2] = divide(r[chain_term3], once, divisor[2], inverse[2]);
+            }
+            if (Live > 3) {
+                const __m256d once = divide(r[chain_term4_first], taken[3][g], divisor[3], inverse[3]);
+                q[3] = divide(r[chain_term4], once, divisor[3], inverse[3]);
+                combined = _mm256_sub_pd(combined, _mm256_add_pd(q[2], q[3]));
+            } else if (Live > 2) {
+                combined = _mm256_sub_pd(combined, q[2]);
+            }
+            q[combined_length] = divide(r[chain_combined], combined, l.odd_divisor[g], l.odd_inverse[g]);
+            for (int f = 0; f < Live; ++f)
+                l.flow[f][g] = q[f];
+            l.flow[total_flow][g] = _mm256_fmadd_pd(l.sign[g], q[combined_length], taken[total_flow][g]);
             for (int c = 0; c < lane_chains; ++c)
                 l.remainder[c][g] = Edge ? _mm256_blendv_pd(l.remainder[c][g], r[c], works) : r[c];
             if (Track) {
                 const __m256d row = _mm256_add_pd(_mm256_set1_pd(static_cast<double>(first_row)), l.lane[g]);
-                const __m256d quotients[lane_lengths] = {q1, q2, q3, q4, qc};
                 for (int k = 0; k < lane_lengths; ++k) {
+                    if (k >= Live && k != combined_length)
+                        continue;
                     const __m256d found = Edge ? _mm256_and_pd(l.track[k], works) : l.track[k];
-                    l.length[k][g] = _mm256_max_pd(l.length[k][g], found_length(quotients[k], row, found));
+                    l.length[k][g] = _mm256_max_pd(l.length[k][g], found_length(q[k], row, found));
                 }
             }
         }
         // The last lane's rows, done with the batch, back to memory.
         if (!Edge || (last_row >= static_cast<long>(low) && last_row < static_cast<long>(high))) {
             for (int f = 0; f < flows; ++f) {
+                if (!flows_with(f, Live))
+                    continue;
                 double* to_row = f < series_terms ? &rows.term[f][last_row] : &rows.total[last_row];
                 _mm_storeh_pd(to_row, _mm256_extractf128_pd(l.flow[f][vectors - 1], 1));
             }
@@ -167,7 +185,7 @@ PI_LANES void run_steps(Lanes& l, const LaneRows& rows, unsigned low, unsigned h
     }
 }
 
-template <bool Track>
+template <int Live, bool Track>
 PI_LANES void run_block(Lanes& l, const LaneRows& rows, unsigned low, unsigned high)
 {
     const int n = static_cast<int>(high - low);
@@ -175,9 +193,18 @@ PI_LANES void run_block(Lanes& l, const LaneRows& rows, unsigned low, unsigned h
     // Every lane works from step batch_lanes - 1 to step n - 1.
     const int middle = std::min(batch_lanes - 1, n);
     const int middle_end = std::max(middle, n);
-    run_steps<true, Track>(l, rows, low, high, 0, middle);
-    run_steps<false, Track>(l, rows, low, high, middle, middle_end);
-    run_steps<true, Track>(l, rows, low, high, middle_end, steps);
+    run_steps<Live, true, Track>(l, rows, low, high, 0, middle);
+    run_steps<Live, false, Track>(l, rows, low, high, middle, middle_end);
+    run_steps<Live, true, Track>(l, rows, low, high, middle_end, steps);
+}
+
+template <int Live>
+PI_LANES void run_block(Lanes& l, const LaneRows& rows, unsigned low, unsigned high, bool tracking)
+{
+    if (tracking)
+        run_block<Live, true>(l, rows, low, high);
+    else
+        run_block<Live, false>(l, rows, low, high);
 }
 
 PI_LANES void load(__m256d* to, const double* from)
@@ -194,9 +221,10 @@ PI_LANES void store(double* to, const __m256d* from)
 
 }  // namespace
 
-PI_LANES void lanes_block_avx2(LaneState& state, const LaneRows& rows, unsigned low, unsigned high, const bool* track)
+PI_LANES void lanes_block_avx2(LaneState& state, const LaneRows& rows, unsigned low, unsigned high, int live,
+                               const bool* track)
 {
-    assert(low < high);
+    assert(low < high && live >= 1 && live <= series_terms);
     Lanes l;
     for (int c = 0; c < lane_chains; ++c)
         load(l.remainder[c], state.remainder[c]);
@@ -212,11 +240,13 @@ PI_LANES void lanes_block_avx2(LaneState& state, const LaneRows& rows, unsigned 
         for (int f = 0; f < flows; ++f)
             l.flow[f][g] = _mm256_setzero_pd();
     }
-    const bool tracking = track[0] || track[1] || track[2] || track[3] || track[4];
-    if (tracking)
-        run_block<true>(l, rows, low, high);
-    else
-        run_block<false>(l, rows, low, high);
+    const bool tracking = std::any_of(track, track + lane_lengths, [](bool t) { return t; });
+    switch (live) {
+    case 1: run_block<1>(l, rows, low, high, tracking); break;
+    case 2: run_block<2>(l, rows, low, high, tracking); break;
+    case 3: run_block<3>(l, rows, low, high, tracking); break;
+    default: run_block<4>(l, rows, low, high, tracking); break;
+    }
     for (int c = 0; c < lane_chains; ++c)
         store(state.remainder[c], l.remainder[c]);
     for (int k = 0; k < lane_lengths; ++k)

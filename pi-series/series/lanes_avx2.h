@@ -76,9 +76,11 @@ struct alignas(32) LaneState {
 
 // Runs the batch over rows [low, high) of every record, each lane all of its
 // pass, from the remainders that the rows above left; looks for the lengths
-// of those k with track[k] alone. Requires low < high and a processor with
-// AVX2 and FMA.
-void lanes_block_avx2(LaneState& state, const LaneRows& rows, unsigned low, unsigned high, const bool* track);
+// of those k with track[k] alone. The terms after the first `live` are 0 in
+// every row of the block for every lane, before and after, and are left out.
+// Requires low < high, 1 <= live <= 4 and a processor with AVX2 and FMA.
+void lanes_block_avx2(LaneState& state, const LaneRows& rows, unsigned low, unsigned high, int live,
+                      const bool* track);
 
 #endif
 

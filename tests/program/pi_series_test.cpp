@@ -208,9 +208,9 @@ TEST(WholeRun, WithoutAnArgumentPrintsAllItCan)
     EXPECT_EQ(outcome.err.substr(outcome.err.size() - 12), "\r  1:     1\r");
 }
 
-// Pinned to one processor, the program runs its passes one after the other;
-// on three and on all, as a wavefront: the same bytes on both streams, and the
-// same status.
+// Pinned to one processor, the program runs on the calling thread alone; on
+// three and on all, on threads of its own: the same bytes on both streams,
+// and the same status.
 TEST(Threads, OneThreeAndAllProcessorsGiveTheSameBytes)
 {
     if (!tool_found(TASKSET))
@@ -225,6 +225,26 @@ TEST(Threads, OneThreeAndAllProcessorsGiveTheSameBytes)
             EXPECT_EQ(some.status, 0);
             EXPECT_TRUE(some.out == all.out) << decimals << " decimals on " << count << " processors";
             EXPECT_TRUE(some.err == all.err) << decimals << " decimals on " << count << " processors: the progress differs";
+        }
+    }
+}
+
+// The same bytes whatever the processor offers: qemu runs the program as a
+// Haswell (AVX2 and FMA, no AVX-512; without the system features that qemu
+// lacks, which it would warn about), where it takes the lanes, and as the
+// x86-64 baseline (no AVX), where it divides word by word.
+TEST(Threads, EveryProcessorLevelGivesTheSameBytes)
+{
+    if (!tool_found(QEMU_X86_64))
+        GTEST_SKIP() << "no qemu-x86_64 for this build";
+    for (int32_t decimals : {0, 1, 7, 761, 854, 3000, 15001, 22398, 94835}) {
+        const std::string argument = std::to_string(decimals);
+        Outcome native = run_program(program, {argument});
+        for (const char* cpu : {"Haswell,-pcid,-x2apic,-tsc-deadline,-hle,-invpcid,-rtm", "qemu64"}) {
+            Outcome outcome = run_program(QEMU_X86_64, {"-cpu", cpu, program, argument});
+            EXPECT_EQ(outcome.status, 0) << cpu << ", " << decimals << " decimals";
+            EXPECT_TRUE(outcome.out == pi_prefix(decimals)) << cpu << ", " << decimals << " decimals";
+            EXPECT_TRUE(outcome.err == native.err) << cpu << ", " << decimals << " decimals: the progress differs";
         }
     }
 }
