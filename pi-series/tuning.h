@@ -47,6 +47,16 @@
 #define PI_SERIES_LANE_VECTORS 4
 #endif
 
+// The vectors of a strip of the lanes, which keeps its state in registers:
+// with three or four terms in a block, and with one or two (measured 10 %
+// faster than the batch as one strip).
+#ifndef PI_SERIES_LANE_STRIP_VECTORS_MANY_TERMS
+#define PI_SERIES_LANE_STRIP_VECTORS_MANY_TERMS 2
+#endif
+#ifndef PI_SERIES_LANE_STRIP_VECTORS_FEW_TERMS
+#define PI_SERIES_LANE_STRIP_VECTORS_FEW_TERMS 4
+#endif
+
 // The rows of a block of the lanes at the least, and the blocks at the most.
 #ifndef PI_SERIES_LANE_BLOCK_ROWS
 #define PI_SERIES_LANE_BLOCK_ROWS 256

@@ -55,21 +55,35 @@
 
 #define PI_LANES __attribute__((target("avx2,fma")))
 
+// Every loop over lanes, vectors and chains is unrolled whole, so that a
+// strip's state stays in registers.
+#define PI_LANES_UNROLL _Pragma("GCC unroll 16")
+
 namespace {
 
-constexpr int vectors = lane_vectors;
+// A batch runs as strips of vectors one after the other, each a slant of its
+// own over the whole block: the rows that a strip's last lane leaves are what
+// the next strip's first lane takes, through memory. Within a strip the rows
+// pass from lane to lane in the registers.
+// Strips of more vectors hide more latency, of fewer keep more of their state
+// in registers: with three or four terms, the registers are the scarcer.
+constexpr int strip_vectors(int live)
+{
+    return live > 2 ? PI_SERIES_LANE_STRIP_VECTORS_MANY_TERMS : PI_SERIES_LANE_STRIP_VECTORS_FEW_TERMS;
+}
+static_assert(lane_vectors % strip_vectors(1) == 0 && lane_vectors % strip_vectors(4) == 0, "whole strips");
 // The rows that pass from lane to lane: the four terms' and total's.
 constexpr int flows = series_terms + 1;
 constexpr int total_flow = series_terms;
 
-struct Lanes {
-    __m256d remainder[lane_chains][vectors];
-    __m256d flow[flows][vectors];  // what each lane left in the step before
-    __m256d length[lane_lengths][vectors];
-    __m256d odd_divisor[vectors];
-    __m256d odd_inverse[vectors];
-    __m256d sign[vectors];
-    __m256d lane[vectors];  // each lane's number, L
+template <int V>
+struct Strip {
+    __m256d remainder[lane_chains][V];
+    __m256d flow[flows][V];  // what each lane left in the step before
+    __m256d length[lane_lengths][V];
+    __m256d odd_divisor[V];
+    __m256d odd_inverse[V];
+    __m256d sign[V];
     __m256d track[lane_lengths];
 };
 
@@ -99,11 +113,19 @@ constexpr bool flows_with(int f, int live)
     return f == total_flow || f < live;
 }
 
-// Steps [from, to) of the block [low, high), with the first `Live` terms
-// alone: the others are 0 in every row of the block, and stay so.
-template <int Live, bool Edge, bool Track>
-PI_LANES void run_steps(Lanes& l, const LaneRows& rows, unsigned low, unsigned high, int from, int to)
+// Lane l of the strip's vector g: 4g + l.
+PI_LANES inline __m256d lane_numbers(int g)
 {
+    return _mm256_set_pd(lane_width * g + 3, lane_width * g + 2, lane_width * g + 1, lane_width * g);
+}
+
+// Steps [from, to) of a strip over the block [low, high), with the first
+// `Live` terms alone: the others are 0 in every row of the block, and stay so.
+template <int Live, int V, bool Edge, bool Track>
+PI_LANES inline __attribute__((always_inline)) void run_steps(Strip<V>& l, const LaneRows& rows, unsigned low,
+                                                             unsigned high, int from, int to)
+{
+    constexpr int strip_lanes = lane_width * V;
     const double n = static_cast<double>(high - low);
     const __m256d divisor[series_terms] = {_mm256_set1_pd(784.0), _mm256_set1_pd(443.0 * 443.0),
                                            _mm256_set1_pd(1393.0), _mm256_set1_pd(11018.0)};
@@ -112,31 +134,35 @@ PI_LANES void run_steps(Lanes& l, const LaneRows& rows, unsigned low, unsigned h
     for (int t = from; t < to; ++t) {
         // Lane 0's row, and the last lane's.
         const long first_row = static_cast<long>(high) - 1 - t;
-        const long last_row = first_row + batch_lanes - 1;
+        const long last_row = first_row + strip_lanes - 1;
         const bool reads = t < static_cast<int>(high - low);
         // Every lane takes what the lane below it left: lane 0 the row read.
-        __m256d taken[flows][vectors];
+        __m256d taken[flows][V];
+        PI_LANES_UNROLL
         for (int f = 0; f < flows; ++f) {
             if (!flows_with(f, Live))
                 continue;
             const double* from_rows = f < series_terms ? rows.term[f] : rows.total;
             __m256d below = _mm256_set1_pd(reads ? from_rows[first_row] : 0.0);
-            for (int g = 0; g < vectors; ++g) {
+            PI_LANES_UNROLL
+            for (int g = 0; g < V; ++g) {
                 const __m256d turned = _mm256_permute4x64_pd(l.flow[f][g], 0x93);
                 taken[f][g] = _mm256_blend_pd(turned, below, 1);
                 below = turned;
             }
         }
         const __m256d step = _mm256_set1_pd(static_cast<double>(t));
-        for (int g = 0; g < vectors; ++g) {
+        PI_LANES_UNROLL
+        for (int g = 0; g < V; ++g) {
             // Edge steps: lane L works while t - L lies in [0, n).
             __m256d works = _mm256_setzero_pd();
             if (Edge) {
-                const __m256d into = _mm256_sub_pd(step, l.lane[g]);
+                const __m256d into = _mm256_sub_pd(step, lane_numbers(g));
                 works = _mm256_and_pd(_mm256_cmp_pd(into, _mm256_setzero_pd(), _CMP_GE_OQ),
                                       _mm256_cmp_pd(into, _mm256_set1_pd(n), _CMP_LT_OQ));
             }
             __m256d r[lane_chains];
+            PI_LANES_UNROLL
             for (int c = 0; c < lane_chains; ++c)
                 r[c] = l.remainder[c][g];
             __m256d q[lane_lengths];
@@ -158,13 +184,16 @@ PI_LANES void run_steps(Lanes& l, const LaneRows& rows, unsigned low, unsigned h
                 combined = _mm256_sub_pd(combined, q[2]);
             }
             q[combined_length] = divide(r[chain_combined], combined, l.odd_divisor[g], l.odd_inverse[g]);
+            PI_LANES_UNROLL
             for (int f = 0; f < Live; ++f)
                 l.flow[f][g] = q[f];
             l.flow[total_flow][g] = _mm256_fmadd_pd(l.sign[g], q[combined_length], taken[total_flow][g]);
+            PI_LANES_UNROLL
             for (int c = 0; c < lane_chains; ++c)
                 l.remainder[c][g] = Edge ? _mm256_blendv_pd(l.remainder[c][g], r[c], works) : r[c];
             if (Track) {
-                const __m256d row = _mm256_add_pd(_mm256_set1_pd(static_cast<double>(first_row)), l.lane[g]);
+                const __m256d row = _mm256_add_pd(_mm256_set1_pd(static_cast<double>(first_row)), lane_numbers(g));
+                PI_LANES_UNROLL
                 for (int k = 0; k < lane_lengths; ++k) {
                     if (k >= Live && k != combined_length)
                         continue;
@@ -173,50 +202,76 @@ PI_LANES void run_steps(Lanes& l, const LaneRows& rows, unsigned low, unsigned h
                 }
             }
         }
-        // The last lane's rows, done with the batch, back to memory.
+        // The last lane's rows, done with the strip, back to memory.
         if (!Edge || (last_row >= static_cast<long>(low) && last_row < static_cast<long>(high))) {
+            PI_LANES_UNROLL
             for (int f = 0; f < flows; ++f) {
                 if (!flows_with(f, Live))
                     continue;
                 double* to_row = f < series_terms ? &rows.term[f][last_row] : &rows.total[last_row];
-                _mm_storeh_pd(to_row, _mm256_extractf128_pd(l.flow[f][vectors - 1], 1));
+                _mm_storeh_pd(to_row, _mm256_extractf128_pd(l.flow[f][V - 1], 1));
             }
         }
     }
 }
 
+// Lanes [first, first + strip_lanes) of the batch over the block [low, high).
 template <int Live, bool Track>
-PI_LANES void run_block(Lanes& l, const LaneRows& rows, unsigned low, unsigned high)
+PI_LANES void run_strip(LaneState& state, int first, const LaneRows& rows, unsigned low, unsigned high,
+                        const bool* track)
 {
+    constexpr int V = strip_vectors(Live);
+    constexpr int strip_lanes = lane_width * V;
+    Strip<V> l;
+    PI_LANES_UNROLL
+    for (int g = 0; g < V; ++g) {
+        const int lane = first + lane_width * g;
+        PI_LANES_UNROLL
+        for (int c = 0; c < lane_chains; ++c)
+            l.remainder[c][g] = _mm256_loadu_pd(state.remainder[c] + lane);
+        PI_LANES_UNROLL
+        for (int k = 0; k < lane_lengths; ++k)
+            l.length[k][g] = _mm256_loadu_pd(state.length[k] + lane);
+        l.odd_divisor[g] = _mm256_loadu_pd(state.odd_divisor + lane);
+        l.odd_inverse[g] = _mm256_loadu_pd(state.odd_inverse + lane);
+        l.sign[g] = _mm256_loadu_pd(state.sign + lane);
+        PI_LANES_UNROLL
+        for (int f = 0; f < flows; ++f)
+            l.flow[f][g] = _mm256_setzero_pd();
+    }
+    PI_LANES_UNROLL
+    for (int k = 0; k < lane_lengths; ++k)
+        l.track[k] = _mm256_castsi256_pd(_mm256_set1_epi64x(track[k] ? -1 : 0));
     const int n = static_cast<int>(high - low);
-    const int steps = n + batch_lanes - 1;
-    // Every lane works from step batch_lanes - 1 to step n - 1.
-    const int middle = std::min(batch_lanes - 1, n);
+    const int steps = n + strip_lanes - 1;
+    // Every lane works from step strip_lanes - 1 to step n - 1.
+    const int middle = std::min(strip_lanes - 1, n);
     const int middle_end = std::max(middle, n);
-    run_steps<Live, true, Track>(l, rows, low, high, 0, middle);
-    run_steps<Live, false, Track>(l, rows, low, high, middle, middle_end);
-    run_steps<Live, true, Track>(l, rows, low, high, middle_end, steps);
+    run_steps<Live, V, true, Track>(l, rows, low, high, 0, middle);
+    run_steps<Live, V, false, Track>(l, rows, low, high, middle, middle_end);
+    run_steps<Live, V, true, Track>(l, rows, low, high, middle_end, steps);
+    PI_LANES_UNROLL
+    for (int g = 0; g < V; ++g) {
+        const int lane = first + lane_width * g;
+        PI_LANES_UNROLL
+        for (int c = 0; c < lane_chains; ++c)
+            _mm256_storeu_pd(state.remainder[c] + lane, l.remainder[c][g]);
+        PI_LANES_UNROLL
+        for (int k = 0; k < lane_lengths; ++k)
+            _mm256_storeu_pd(state.length[k] + lane, l.length[k][g]);
+    }
 }
 
 template <int Live>
-PI_LANES void run_block(Lanes& l, const LaneRows& rows, unsigned low, unsigned high, bool tracking)
+PI_LANES void run_strips(LaneState& state, const LaneRows& rows, unsigned low, unsigned high, const bool* track)
 {
-    if (tracking)
-        run_block<Live, true>(l, rows, low, high);
-    else
-        run_block<Live, false>(l, rows, low, high);
-}
-
-PI_LANES void load(__m256d* to, const double* from)
-{
-    for (int g = 0; g < vectors; ++g)
-        to[g] = _mm256_loadu_pd(from + lane_width * g);
-}
-
-PI_LANES void store(double* to, const __m256d* from)
-{
-    for (int g = 0; g < vectors; ++g)
-        _mm256_storeu_pd(to + lane_width * g, from[g]);
+    const bool tracking = std::any_of(track, track + lane_lengths, [](bool t) { return t; });
+    for (int first = 0; first < batch_lanes; first += lane_width * strip_vectors(Live)) {
+        if (tracking)
+            run_strip<Live, true>(state, first, rows, low, high, track);
+        else
+            run_strip<Live, false>(state, first, rows, low, high, track);
+    }
 }
 
 }  // namespace
@@ -225,32 +280,12 @@ PI_LANES void lanes_block_avx2(LaneState& state, const LaneRows& rows, unsigned 
                                const bool* track)
 {
     assert(low < high && live >= 1 && live <= series_terms);
-    Lanes l;
-    for (int c = 0; c < lane_chains; ++c)
-        load(l.remainder[c], state.remainder[c]);
-    for (int k = 0; k < lane_lengths; ++k) {
-        load(l.length[k], state.length[k]);
-        l.track[k] = _mm256_castsi256_pd(_mm256_set1_epi64x(track[k] ? -1 : 0));
-    }
-    load(l.odd_divisor, state.odd_divisor);
-    load(l.odd_inverse, state.odd_inverse);
-    load(l.sign, state.sign);
-    for (int g = 0; g < vectors; ++g) {
-        l.lane[g] = _mm256_set_pd(lane_width * g + 3, lane_width * g + 2, lane_width * g + 1, lane_width * g);
-        for (int f = 0; f < flows; ++f)
-            l.flow[f][g] = _mm256_setzero_pd();
-    }
-    const bool tracking = std::any_of(track, track + lane_lengths, [](bool t) { return t; });
     switch (live) {
-    case 1: run_block<1>(l, rows, low, high, tracking); break;
-    case 2: run_block<2>(l, rows, low, high, tracking); break;
-    case 3: run_block<3>(l, rows, low, high, tracking); break;
-    default: run_block<4>(l, rows, low, high, tracking); break;
+    case 1: run_strips<1>(state, rows, low, high, track); break;
+    case 2: run_strips<2>(state, rows, low, high, track); break;
+    case 3: run_strips<3>(state, rows, low, high, track); break;
+    default: run_strips<4>(state, rows, low, high, track); break;
     }
-    for (int c = 0; c < lane_chains; ++c)
-        store(state.remainder[c], l.remainder[c]);
-    for (int k = 0; k < lane_lengths; ++k)
-        store(state.length[k], l.length[k]);
 }
 
 #endif
