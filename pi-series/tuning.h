@@ -57,12 +57,18 @@
 #define PI_SERIES_LANE_STRIP_VECTORS_FEW_TERMS 4
 #endif
 
-// The rows of a block of the lanes at the least, and the blocks at the most.
+// The rows of a block of the lanes at the least, on one thread and on more,
+// and the blocks at the most. Each strip fills and drains the lanes at a
+// block's edges; smaller blocks give the threads more to do at once (measured
+// on 15 processors 13 % faster than 256 rows; on one, 5 % slower).
+#ifndef PI_SERIES_LANE_BLOCK_ROWS_ONE_THREAD
+#define PI_SERIES_LANE_BLOCK_ROWS_ONE_THREAD 256
+#endif
 #ifndef PI_SERIES_LANE_BLOCK_ROWS
-#define PI_SERIES_LANE_BLOCK_ROWS 256
+#define PI_SERIES_LANE_BLOCK_ROWS 128
 #endif
 #ifndef PI_SERIES_LANE_BLOCKS_AT_MOST
-#define PI_SERIES_LANE_BLOCKS_AT_MOST 64
+#define PI_SERIES_LANE_BLOCKS_AT_MOST 128
 #endif
 
 // The sweeps of a batch of the decimal sweeps' wavefront, and the words of its blocks.

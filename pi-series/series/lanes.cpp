@@ -42,7 +42,6 @@ constexpr int threads_at_most = PI_SERIES_THREADS_AT_MOST;
 constexpr int ring = threads_at_most + 2;
 static_assert(ring <= wavefront_ring_at_most && threads_at_most <= wavefront_threads_at_most, "in the scheduler");
 constexpr int blocks_at_most = PI_SERIES_LANE_BLOCKS_AT_MOST;
-constexpr unsigned block_rows_at_least = PI_SERIES_LANE_BLOCK_ROWS;
 
 // The divisors of term3 and term4, taken twice.
 constexpr double term3_x = 1393;
@@ -251,6 +250,7 @@ void run_lanes(SeriesFractions& fractions, uint16_t precision_words, int threads
     e.rows.term[0][precision_words / 2] += precision_words % 2 == 0 ? 3 : 3 * 65536;
     e.set_up.length[0] = precision_words + 1;
     e.row_count = row_count_for(precision_words);
+    const unsigned block_rows_at_least = threads > 1 ? PI_SERIES_LANE_BLOCK_ROWS : PI_SERIES_LANE_BLOCK_ROWS_ONE_THREAD;
     e.block_rows = std::max(block_rows_at_least, (e.row_count + blocks_at_most - 1) / blocks_at_most);
     e.block_count = static_cast<int>((e.row_count + e.block_rows - 1) / e.block_rows);
     e.replay = &replay;
