@@ -167,8 +167,8 @@ INSTANTIATE_TEST_SUITE_P(Threads, Wavefront, testing::Values(1, 2, 3, 5, 8),
 // The lanes against the passes one after the other, where the processor runs
 // them: the same total, drift and progress bytes. The widths take in a single
 // row, blocks that the rows do not divide, many blocks (a block is 128 rows
-// on threads, 256 on one, or a 128th of the rows), the full width, and runs that end on term1 and
-// on the combined term.
+// on threads, 256 on one, or a 128th of the rows), the full width, and runs
+// that end on term1 and on the combined term.
 class Lanes : public testing::TestWithParam<int> {};
 
 TEST_P(Lanes, GiveTheSameTotalDriftAndProgress)
