@@ -281,9 +281,9 @@ TEST(Failure, ANotWritableProgressDisplayIsIgnored)
 }
 
 // The test build whose memory fails on request, logging what it takes and
-// releases: six fractions and the text the decimals are taken into, and on
-// more than one thread two blocks more, the state of the series' wavefront and
-// that of the decimal sweeps'.
+// releases: six fractions and the text the decimals are taken into, the state
+// of the series' engine where it takes one (on more than one thread, or for
+// the lanes), and on more than one thread that of the decimal sweeps'.
 TEST(Failure, EachAllocationThatFailsReleasesTheOthersNewestFirst)
 {
     const std::string log_path = testing::TempDir() + "pi-series-allocations.log";
@@ -302,7 +302,7 @@ TEST(Failure, EachAllocationThatFailsReleasesTheOthersNewestFirst)
                                       {"PI_FAIL_ALLOCATION=" + std::to_string(c.failing),
                                        "PI_ALLOCATION_LOG=" + log_path});
         if (c.failing > 7 && outcome.status == 0) {
-            std::printf("one processor: the passes one after the other take no wavefront's state\n");
+            std::printf("one processor: no state of the decimal sweeps, nor perhaps of the series\n");
             continue;
         }
         EXPECT_EQ(outcome.status, 4);
@@ -326,15 +326,20 @@ TEST(Memory, IsTakenBeforeEachComputationAndReleasedNewestFirst)
                                       Stream::captured, {"PI_ALLOCATION_LOG=" + log_path});
         EXPECT_EQ(outcome.status, 0);
         EXPECT_EQ(outcome.out, pi_prefix(decimals));
+        // Six fractions and the text, and the series' state where the engine
+        // takes one: on one thread, only the lanes do.
+        const std::string log = read_file(log_path);
+        const int blocks = static_cast<int>(std::count(log.begin(), log.begin() + log.find("release"), '\n'));
+        EXPECT_TRUE(blocks == 7 || blocks == 8) << blocks << " blocks";
         std::string expected;
         // 854 decimals lie too close to a digit boundary for one computation.
-        for (int computation = 0, first = 1; computation < (decimals == 854 ? 2 : 1); ++computation, first += 7) {
-            for (int i = first; i < first + 7; ++i)
+        for (int computation = 0, first = 1; computation < (decimals == 854 ? 2 : 1); ++computation, first += blocks) {
+            for (int i = first; i < first + blocks; ++i)
                 expected += "take " + std::to_string(i) + "\n";
-            for (int i = first + 6; i >= first; --i)
+            for (int i = first + blocks - 1; i >= first; --i)
                 expected += "release " + std::to_string(i) + "\n";
         }
-        EXPECT_EQ(read_file(log_path), expected) << decimals << " decimals";
+        EXPECT_EQ(log, expected) << decimals << " decimals";
     }
 }
 
