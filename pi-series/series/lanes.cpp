@@ -43,10 +43,6 @@ constexpr int ring = threads_at_most + 2;
 static_assert(ring <= wavefront_ring_at_most && threads_at_most <= wavefront_threads_at_most, "in the scheduler");
 constexpr int blocks_at_most = PI_SERIES_LANE_BLOCKS_AT_MOST;
 
-// The divisors of term3 and term4, taken twice.
-constexpr double term3_x = 1393;
-constexpr double term4_x = 11018;
-
 // What a batch's last pass had found of its lengths once the batch left a
 // block: for the next batch, where to look for its own.
 struct BatchAfter {
@@ -123,6 +119,7 @@ void start_batch(Slot& slot, int b)
     s = LaneState{};
     for (int lane = 0; lane < batch_lanes; ++lane) {
         const int odd = 2 * (1 + b * batch_lanes + lane) + 1;
+        assert(odd < lane_odd_divisors_below);
         s.odd_divisor[lane] = odd;
         s.odd_inverse[lane] = 1.0 / odd;
         s.sign[lane] = odd % 4 == 3 ? -1 : 1;
@@ -140,9 +137,9 @@ PassRecord pass_record(const LaneState& s, int lane)
     record.term1_length = static_cast<uint16_t>(s.length[0][lane]);
     record.deep_remainders[0] = remainder(chain_term2);
     record.deep_remainders[1] = static_cast<uint32_t>(s.remainder[chain_term3_first][lane] +
-                                                      term3_x * s.remainder[chain_term3][lane]);
+                                                      double{deep_divisors[1]} * s.remainder[chain_term3][lane]);
     record.deep_remainders[2] = static_cast<uint32_t>(s.remainder[chain_term4_first][lane] +
-                                                      term4_x * s.remainder[chain_term4][lane]);
+                                                      double{deep_divisors[2]} * s.remainder[chain_term4][lane]);
     for (int k = 0; k < deep_terms; ++k) {
         record.deep_lengths[k] = static_cast<uint16_t>(s.length[1 + k][lane]);
         // The deeper terms run out in their order, each far smaller than the

@@ -46,6 +46,8 @@
 // GCC keeps the stack aligned to 16 bytes alone.
 #include "series/lanes_avx2.h"
 
+#include "series/replay.h"
+
 #if defined(PI_SERIES_LANES_AVX2)
 
 #include <immintrin.h>
@@ -113,6 +115,20 @@ constexpr bool flows_with(int f, int live)
     return f == total_flow || f < live;
 }
 
+// The divisors of the terms, as the proof at the top of the file needs them:
+// each n below 2^53, and 1/d above the term's 1.25 2^-18.
+// Term2 divides by its x^2 once, term3 and term4 by their x twice.
+constexpr double term_divisors[series_terms] = {double{term1_divisor}, double{deep_divisors[0]} * deep_divisors[0],
+                                                double{deep_divisors[1]}, double{deep_divisors[2]}};
+constexpr bool exact_for_terms(double d)
+{
+    return d < 2097152.0 && d < 209715.0;
+}
+static_assert(exact_for_terms(term_divisors[0]) && exact_for_terms(term_divisors[1]) &&
+                  exact_for_terms(term_divisors[2]) && exact_for_terms(term_divisors[3]),
+              "each term's division exact");
+static_assert(lane_odd_divisors_below <= 174762, "the combined term's division exact");
+
 // Lane l of the strip's vector g: 4g + l.
 PI_LANES inline __m256d lane_numbers(int g)
 {
@@ -127,10 +143,12 @@ PI_LANES inline __attribute__((always_inline)) void run_steps(Strip<V>& l, const
 {
     constexpr int strip_lanes = lane_width * V;
     const double n = static_cast<double>(high - low);
-    const __m256d divisor[series_terms] = {_mm256_set1_pd(784.0), _mm256_set1_pd(443.0 * 443.0),
-                                           _mm256_set1_pd(1393.0), _mm256_set1_pd(11018.0)};
-    const __m256d inverse[series_terms] = {_mm256_set1_pd(1.0 / 784.0), _mm256_set1_pd(1.0 / (443.0 * 443.0)),
-                                           _mm256_set1_pd(1.0 / 1393.0), _mm256_set1_pd(1.0 / 11018.0)};
+    __m256d divisor[series_terms], inverse[series_terms];
+    PI_LANES_UNROLL
+    for (int k = 0; k < series_terms; ++k) {
+        divisor[k] = _mm256_set1_pd(term_divisors[k]);
+        inverse[k] = _mm256_set1_pd(1.0 / term_divisors[k]);
+    }
     for (int t = from; t < to; ++t) {
         // Lane 0's row, and the last lane's.
         const long first_row = static_cast<long>(high) - 1 - t;

@@ -49,6 +49,10 @@ enum LaneChain {
     lane_chains
 };
 
+// The odd divisors that the kernel's division of the combined term is exact
+// for: those below this (lanes_avx2.cpp proves it).
+constexpr int lane_odd_divisors_below = 174762;
+
 // The four terms' lengths, then the combined term's, as lanes find them.
 constexpr int lane_lengths = series_terms + 1;
 constexpr int combined_length = series_terms;
