@@ -12,10 +12,11 @@
 #endif
 
 // Below this many words a run takes some milliseconds and threads cost as
-// much as they save (measured: even at 2048 words; 2.3 times faster on 15
-// processors at 4096).
+// much as they save (measured on 15 processors: even at 2048 words, with the
+// word-by-word engines and with the lanes alike; with the lanes, 1.4 times
+// faster at 2900).
 #ifndef PI_SERIES_THREADS_FROM_WORDS
-#define PI_SERIES_THREADS_FROM_WORDS 3072
+#define PI_SERIES_THREADS_FROM_WORDS 2048
 #endif
 
 // The threads of a wavefront at the most.

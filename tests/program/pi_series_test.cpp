@@ -215,7 +215,7 @@ TEST(Threads, OneThreeAndAllProcessorsGiveTheSameBytes)
 {
     if (!tool_found(TASKSET))
         GTEST_SKIP() << "no taskset";
-    for (int32_t decimals : {0, 5, 100, 761, 854, 3000, 14800, 22398, 30001, 53815, 94835}) {
+    for (int32_t decimals : {0, 5, 100, 761, 854, 3000, 9856, 9857, 14800, 22398, 30001, 53815, 94835}) {
         const std::string argument = std::to_string(decimals);
         Outcome all = run_program(program, {argument});
         EXPECT_EQ(all.status, 0);
