@@ -1,12 +1,25 @@
 #include "series/progress.h"
 
 #include <cstddef>
+#include <cassert>
 #include <cstdio>
 #include <cstring>
 
 void show_length(ProgressLine& line, int label, uint16_t length)
 {
-    line.size += std::snprintf(line.text + line.size, sizeof line.text - line.size, "  %d: %5d", label, length);
+    // "  L: nnnnn", the length right-aligned in five places: written by hand,
+    // since a line is drawn for every pass and a formatted print costs more
+    // than a pass of the lanes takes.
+    assert(label >= 1 && label <= 4 && line.size + 10 < static_cast<int>(sizeof line.text));
+    char* field = line.text + line.size;
+    std::memcpy(field, "  0:      ", 10);
+    field[2] = static_cast<char>('0' + label);
+    int place = 9;
+    do {
+        field[place--] = static_cast<char>('0' + length % 10);
+        length /= 10;
+    } while (length != 0);
+    line.size += 10;
 }
 
 void draw(Progress& progress, ProgressLine& line)
