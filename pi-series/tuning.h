@@ -45,17 +45,18 @@
 // The vectors of four lanes of the lanes' batches: a batch is four times as
 // many passes.
 #ifndef PI_SERIES_LANE_VECTORS
-#define PI_SERIES_LANE_VECTORS 4
+#define PI_SERIES_LANE_VECTORS 8
 #endif
 
-// The vectors of a strip of the lanes, which keeps its state in registers:
-// with three or four terms in a block, and with one or two (measured 10 %
-// faster than the batch as one strip).
+// The vectors of a strip of the lanes: with three or four terms in a block,
+// few enough that most of a strip's state stays in registers; with one or
+// two, enough to hide the latency of the rows' passing from pass to pass
+// (measured: the whole run pinned 14 % faster than strips of 2 and 4).
 #ifndef PI_SERIES_LANE_STRIP_VECTORS_MANY_TERMS
 #define PI_SERIES_LANE_STRIP_VECTORS_MANY_TERMS 2
 #endif
 #ifndef PI_SERIES_LANE_STRIP_VECTORS_FEW_TERMS
-#define PI_SERIES_LANE_STRIP_VECTORS_FEW_TERMS 4
+#define PI_SERIES_LANE_STRIP_VECTORS_FEW_TERMS 8
 #endif
 
 // The rows of a block of the lanes at the least, on one thread and on more,

@@ -34,8 +34,11 @@
 // The intrinsics are the steps as written: none is fused with another nor
 // reordered, and the file is built with -ffp-contract=off besides.
 //
-// The rows pass from lane to lane: in step t lane L works on row
-// high - 1 - t + L, which lane L - 1 worked on in step t - 1. A block is
+// The rows pass from pass to pass: in step t pass L works on row
+// high - 1 - t + L, which pass L - 1 worked on in step t - 1. Within a strip
+// of V vectors, lane l of vector g is pass g + V l, so that what a pass takes
+// is what vector g - 1 left in the same lane, and only vector 0 takes it
+// across lanes, from the last vector and one lane down. A block is
 // self-contained: its first steps, while lanes enter it, and its last, while
 // the first lanes have left it, are edge steps, in which a lane outside the
 // block keeps its remainders and finds no length; the rows it passes on reach
@@ -129,10 +132,11 @@ static_assert(exact_for_terms(term_divisors[0]) && exact_for_terms(term_divisors
               "each term's division exact");
 static_assert(lane_odd_divisors_below <= 174762, "the combined term's division exact");
 
-// Lane l of the strip's vector g: 4g + l.
-PI_LANES inline __m256d lane_numbers(int g)
+// The passes of the strip in vector g's lanes: g + V l.
+template <int V>
+PI_LANES inline __m256d passes_of(int g)
 {
-    return _mm256_set_pd(lane_width * g + 3, lane_width * g + 2, lane_width * g + 1, lane_width * g);
+    return _mm256_set_pd(g + 3 * V, g + 2 * V, g + V, g);
 }
 
 // Steps [from, to) of a strip over the block [low, high), with the first
@@ -154,28 +158,31 @@ PI_LANES inline __attribute__((always_inline)) void run_steps(Strip<V>& l, const
         const long first_row = static_cast<long>(high) - 1 - t;
         const long last_row = first_row + strip_lanes - 1;
         const bool reads = t < static_cast<int>(high - low);
-        // Every lane takes what the lane below it left: lane 0 the row read.
-        __m256d taken[flows][V];
+        // Vector 0 takes what the last vector left, one lane down, and lane 0
+        // the row read; the others take what the vector before left, below.
+        __m256d first_taken[flows];
         PI_LANES_UNROLL
         for (int f = 0; f < flows; ++f) {
             if (!flows_with(f, Live))
                 continue;
             const double* from_rows = f < series_terms ? rows.term[f] : rows.total;
-            __m256d below = _mm256_set1_pd(reads ? from_rows[first_row] : 0.0);
-            PI_LANES_UNROLL
-            for (int g = 0; g < V; ++g) {
-                const __m256d turned = _mm256_permute4x64_pd(l.flow[f][g], 0x93);
-                taken[f][g] = _mm256_blend_pd(turned, below, 1);
-                below = turned;
-            }
+            const __m256d read = _mm256_set1_pd(reads ? from_rows[first_row] : 0.0);
+            first_taken[f] = _mm256_blend_pd(_mm256_permute4x64_pd(l.flow[f][V - 1], 0x93), read, 1);
         }
         const __m256d step = _mm256_set1_pd(static_cast<double>(t));
+        // From the last vector down, so that each takes what the one before
+        // left in the step before.
         PI_LANES_UNROLL
-        for (int g = 0; g < V; ++g) {
-            // Edge steps: lane L works while t - L lies in [0, n).
+        for (int g = V - 1; g >= 0; --g) {
+            __m256d taken[flows];
+            PI_LANES_UNROLL
+            for (int f = 0; f < flows; ++f)
+                if (flows_with(f, Live))
+                    taken[f] = g == 0 ? first_taken[f] : l.flow[f][g - 1];
+            // Edge steps: pass L works while t - L lies in [0, n).
             __m256d works = _mm256_setzero_pd();
             if (Edge) {
-                const __m256d into = _mm256_sub_pd(step, lane_numbers(g));
+                const __m256d into = _mm256_sub_pd(step, passes_of<V>(g));
                 works = _mm256_and_pd(_mm256_cmp_pd(into, _mm256_setzero_pd(), _CMP_GE_OQ),
                                       _mm256_cmp_pd(into, _mm256_set1_pd(n), _CMP_LT_OQ));
             }
@@ -184,18 +191,18 @@ PI_LANES inline __attribute__((always_inline)) void run_steps(Strip<V>& l, const
             for (int c = 0; c < lane_chains; ++c)
                 r[c] = l.remainder[c][g];
             __m256d q[lane_lengths];
-            q[0] = divide(r[chain_term1], taken[0][g], divisor[0], inverse[0]);
+            q[0] = divide(r[chain_term1], taken[0], divisor[0], inverse[0]);
             __m256d combined = q[0];
             if (Live > 1) {
-                q[1] = divide(r[chain_term2], taken[1][g], divisor[1], inverse[1]);
+                q[1] = divide(r[chain_term2], taken[1], divisor[1], inverse[1]);
                 combined = _mm256_add_pd(combined, q[1]);
             }
             if (Live > 2) {
-                const __m256d once = divide(r[chain_term3_first], taken[2][g], divisor[2], inverse[2]);
+                const __m256d once = divide(r[chain_term3_first], taken[2], divisor[2], inverse[2]);
                 q[2] = divide(r[chain_term3], once, divisor[2], inverse[2]);
             }
             if (Live > 3) {
-                const __m256d once = divide(r[chain_term4_first], taken[3][g], divisor[3], inverse[3]);
+                const __m256d once = divide(r[chain_term4_first], taken[3], divisor[3], inverse[3]);
                 q[3] = divide(r[chain_term4], once, divisor[3], inverse[3]);
                 combined = _mm256_sub_pd(combined, _mm256_add_pd(q[2], q[3]));
             } else if (Live > 2) {
@@ -205,12 +212,12 @@ PI_LANES inline __attribute__((always_inline)) void run_steps(Strip<V>& l, const
             PI_LANES_UNROLL
             for (int f = 0; f < Live; ++f)
                 l.flow[f][g] = q[f];
-            l.flow[total_flow][g] = _mm256_fmadd_pd(l.sign[g], q[combined_length], taken[total_flow][g]);
+            l.flow[total_flow][g] = _mm256_fmadd_pd(l.sign[g], q[combined_length], taken[total_flow]);
             PI_LANES_UNROLL
             for (int c = 0; c < lane_chains; ++c)
                 l.remainder[c][g] = Edge ? _mm256_blendv_pd(l.remainder[c][g], r[c], works) : r[c];
             if (Track) {
-                const __m256d row = _mm256_add_pd(_mm256_set1_pd(static_cast<double>(first_row)), lane_numbers(g));
+                const __m256d row = _mm256_add_pd(_mm256_set1_pd(static_cast<double>(first_row)), passes_of<V>(g));
                 PI_LANES_UNROLL
                 for (int k = 0; k < lane_lengths; ++k) {
                     if (k >= Live && k != combined_length)
@@ -233,6 +240,22 @@ PI_LANES inline __attribute__((always_inline)) void run_steps(Strip<V>& l, const
     }
 }
 
+// Vector g's passes g + V l from a strip's values in pass order, and back.
+template <int V>
+PI_LANES inline __m256d gather_passes(const double* from, int g)
+{
+    return _mm256_set_pd(from[g + 3 * V], from[g + 2 * V], from[g + V], from[g]);
+}
+
+template <int V>
+PI_LANES inline void scatter_passes(double* to, int g, __m256d v)
+{
+    double lanes[lane_width];
+    _mm256_storeu_pd(lanes, v);
+    for (int i = 0; i < lane_width; ++i)
+        to[g + V * i] = lanes[i];
+}
+
 // Lanes [first, first + strip_lanes) of the batch over the block [low, high).
 template <int Live, bool Track>
 PI_LANES void run_strip(LaneState& state, int first, const LaneRows& rows, unsigned low, unsigned high,
@@ -241,18 +264,18 @@ PI_LANES void run_strip(LaneState& state, int first, const LaneRows& rows, unsig
     constexpr int V = strip_vectors(Live);
     constexpr int strip_lanes = lane_width * V;
     Strip<V> l;
+    // The state holds the lanes in pass order; vector g takes passes g + V l.
     PI_LANES_UNROLL
     for (int g = 0; g < V; ++g) {
-        const int lane = first + lane_width * g;
         PI_LANES_UNROLL
         for (int c = 0; c < lane_chains; ++c)
-            l.remainder[c][g] = _mm256_loadu_pd(state.remainder[c] + lane);
+            l.remainder[c][g] = gather_passes<V>(state.remainder[c] + first, g);
         PI_LANES_UNROLL
         for (int k = 0; k < lane_lengths; ++k)
-            l.length[k][g] = _mm256_loadu_pd(state.length[k] + lane);
-        l.odd_divisor[g] = _mm256_loadu_pd(state.odd_divisor + lane);
-        l.odd_inverse[g] = _mm256_loadu_pd(state.odd_inverse + lane);
-        l.sign[g] = _mm256_loadu_pd(state.sign + lane);
+            l.length[k][g] = gather_passes<V>(state.length[k] + first, g);
+        l.odd_divisor[g] = gather_passes<V>(state.odd_divisor + first, g);
+        l.odd_inverse[g] = gather_passes<V>(state.odd_inverse + first, g);
+        l.sign[g] = gather_passes<V>(state.sign + first, g);
         PI_LANES_UNROLL
         for (int f = 0; f < flows; ++f)
             l.flow[f][g] = _mm256_setzero_pd();
@@ -270,13 +293,12 @@ PI_LANES void run_strip(LaneState& state, int first, const LaneRows& rows, unsig
     run_steps<Live, V, true, Track>(l, rows, low, high, middle_end, steps);
     PI_LANES_UNROLL
     for (int g = 0; g < V; ++g) {
-        const int lane = first + lane_width * g;
         PI_LANES_UNROLL
         for (int c = 0; c < lane_chains; ++c)
-            _mm256_storeu_pd(state.remainder[c] + lane, l.remainder[c][g]);
+            scatter_passes<V>(state.remainder[c] + first, g, l.remainder[c][g]);
         PI_LANES_UNROLL
         for (int k = 0; k < lane_lengths; ++k)
-            _mm256_storeu_pd(state.length[k] + lane, l.length[k][g]);
+            scatter_passes<V>(state.length[k] + first, g, l.length[k][g]);
     }
 }
 
