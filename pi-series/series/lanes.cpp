@@ -178,7 +178,9 @@ void run_task(Engine& e, const WavefrontTask& task)
     // The slot is the batch's own from its first step on (the scheduler's invariant 4).
     assert(slot.state.odd_divisor[0] == 2 * (1 + task.batch * batch_lanes) + 1);
     const BatchAfter& before = task.batch > 0 ? e.slots[(task.batch - 1) % ring].after[j] : e.set_up;
-    // The terms from the first after which the batch before found none on.
+    // The terms that may be non-zero in the block: up to the last that the
+    // batch before found at or above it. A term's lengths are looked for
+    // from there until every lane has found its own.
     bool track[lane_lengths];
     int live = 0;
     for (int k = 0; k < series_terms; ++k) {
