@@ -181,18 +181,25 @@ void run_task(Engine& e, const WavefrontTask& task)
     // The terms that may be non-zero in the block: up to the last that the
     // batch before found at or above it. A term's lengths are looked for
     // from there until every lane has found its own.
+    // A pass shortens term1 by a word at the most, the others by two: no
+    // length of the batch lies below the row of track_low.
     bool track[lane_lengths];
     int live = 0;
+    unsigned track_low = e.row_count;
     for (int k = 0; k < series_terms; ++k) {
         track[k] = before.length[k] != 0 && !slot.found[k];
         if (before.length[k] != 0)
             live = k + 1;
+        const double lowest_word = before.length[k] - (k == 0 ? 1 : 2) * batch_lanes - 1;
+        if (track[k])
+            track_low = std::min(track_low, lowest_word > 0 ? static_cast<unsigned>(lowest_word) / 2 : 0u);
     }
     // The combined term is as long as term1.
     track[combined_length] = track[0];
     if (live > 0) {
         const unsigned low = static_cast<unsigned>(j) * e.block_rows;
-        lanes_block_avx2(slot.state, e.rows, low, std::min(low + e.block_rows, e.row_count), live, track);
+        lanes_block_avx2(slot.state, e.rows, low, std::min(low + e.block_rows, e.row_count), live, track,
+                         track_low);
     }
     for (int k = 0; k < series_terms; ++k) {
         const double* length = slot.state.length[k];

@@ -256,10 +256,11 @@ PI_LANES inline void scatter_passes(double* to, int g, __m256d v)
         to[g + V * i] = lanes[i];
 }
 
-// Lanes [first, first + strip_lanes) of the batch over the block [low, high).
-template <int Live, bool Track>
+// Lanes [first, first + strip_lanes) of the batch over the block [low, high),
+// looking for lengths while a lane may find one at or above track_low.
+template <int Live>
 PI_LANES void run_strip(LaneState& state, int first, const LaneRows& rows, unsigned low, unsigned high,
-                        const bool* track)
+                        const bool* track, unsigned track_low)
 {
     constexpr int V = strip_vectors(Live);
     constexpr int strip_lanes = lane_width * V;
@@ -288,9 +289,22 @@ PI_LANES void run_strip(LaneState& state, int first, const LaneRows& rows, unsig
     // Every lane works from step strip_lanes - 1 to step n - 1.
     const int middle = std::min(strip_lanes - 1, n);
     const int middle_end = std::max(middle, n);
-    run_steps<Live, V, true, Track>(l, rows, low, high, 0, middle);
-    run_steps<Live, V, false, Track>(l, rows, low, high, middle, middle_end);
-    run_steps<Live, V, true, Track>(l, rows, low, high, middle_end, steps);
+    // The last step in which the strip's last lane lies at or above track_low.
+    const bool tracking = std::any_of(track, track + lane_lengths, [](bool t) { return t; });
+    const int tracked = !tracking || track_low >= high ? 0
+                                                        : std::min(steps, static_cast<int>(high - track_low) +
+                                                                              strip_lanes - 1);
+    const int cut[4] = {0, middle, middle_end, steps};
+    for (int part = 0; part < 3; ++part) {
+        const int split = std::max(cut[part], std::min(tracked, cut[part + 1]));
+        if (part == 1) {
+            run_steps<Live, V, false, true>(l, rows, low, high, cut[part], split);
+            run_steps<Live, V, false, false>(l, rows, low, high, split, cut[part + 1]);
+        } else {
+            run_steps<Live, V, true, true>(l, rows, low, high, cut[part], split);
+            run_steps<Live, V, true, false>(l, rows, low, high, split, cut[part + 1]);
+        }
+    }
     PI_LANES_UNROLL
     for (int g = 0; g < V; ++g) {
         PI_LANES_UNROLL
@@ -303,28 +317,24 @@ PI_LANES void run_strip(LaneState& state, int first, const LaneRows& rows, unsig
 }
 
 template <int Live>
-PI_LANES void run_strips(LaneState& state, const LaneRows& rows, unsigned low, unsigned high, const bool* track)
+PI_LANES void run_strips(LaneState& state, const LaneRows& rows, unsigned low, unsigned high, const bool* track,
+                         unsigned track_low)
 {
-    const bool tracking = std::any_of(track, track + lane_lengths, [](bool t) { return t; });
-    for (int first = 0; first < batch_lanes; first += lane_width * strip_vectors(Live)) {
-        if (tracking)
-            run_strip<Live, true>(state, first, rows, low, high, track);
-        else
-            run_strip<Live, false>(state, first, rows, low, high, track);
-    }
+    for (int first = 0; first < batch_lanes; first += lane_width * strip_vectors(Live))
+        run_strip<Live>(state, first, rows, low, high, track, track_low);
 }
 
 }  // namespace
 
 PI_LANES void lanes_block_avx2(LaneState& state, const LaneRows& rows, unsigned low, unsigned high, int live,
-                               const bool* track)
+                               const bool* track, unsigned track_low)
 {
     assert(low < high && live >= 1 && live <= series_terms);
     switch (live) {
-    case 1: run_strips<1>(state, rows, low, high, track); break;
-    case 2: run_strips<2>(state, rows, low, high, track); break;
-    case 3: run_strips<3>(state, rows, low, high, track); break;
-    default: run_strips<4>(state, rows, low, high, track); break;
+    case 1: run_strips<1>(state, rows, low, high, track, track_low); break;
+    case 2: run_strips<2>(state, rows, low, high, track, track_low); break;
+    case 3: run_strips<3>(state, rows, low, high, track, track_low); break;
+    default: run_strips<4>(state, rows, low, high, track, track_low); break;
     }
 }
 

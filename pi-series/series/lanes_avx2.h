@@ -80,11 +80,12 @@ struct alignas(32) LaneState {
 
 // Runs the batch over rows [low, high) of every record, each lane all of its
 // pass, from the remainders that the rows above left; looks for the lengths
-// of those k with track[k] alone. The terms after the first `live` are 0 in
-// every row of the block for every lane, before and after, and are left out.
-// Requires low < high, 1 <= live <= 4 and a processor with AVX2 and FMA.
+// of those k with track[k] alone, in rows from track_low up: no length lies
+// lower. The terms after the first `live` are 0 in every row of the block for
+// every lane, before and after, and are left out. Requires low < high,
+// 1 <= live <= 4 and a processor with AVX2 and FMA.
 void lanes_block_avx2(LaneState& state, const LaneRows& rows, unsigned low, unsigned high, int live,
-                      const bool* track);
+                      const bool* track, unsigned track_low);
 
 #endif
 

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <random>
 #include <vector>
@@ -126,7 +127,15 @@ TEST(LanesKernel, DividesAsThePassesOneAfterTheOther)
             state.sign[lane] = static_cast<double>(expected.sign[lane]);
         }
         run_passes(expected, low, rows, live, track);
-        lanes_block_avx2(state, lane_rows, low, rows, live, track);
+        // The kernel looks for lengths from a row on, at or below every one found.
+        unsigned lowest_found = rows;
+        for (int k = 0; k < lane_lengths; ++k)
+            for (int lane = 0; lane < batch_lanes; ++lane)
+                if (expected.length[k][lane] != 0)
+                    lowest_found = std::min(lowest_found, static_cast<unsigned>(expected.length[k][lane] - 1) / 2);
+        const unsigned track_low =
+            random() % 2 == 0 ? lowest_found : static_cast<unsigned>(random() % (lowest_found + 1));
+        lanes_block_avx2(state, lane_rows, low, rows, live, track, track_low);
         for (unsigned r = 0; r < rows; ++r) {
             for (int k = 0; k < series_terms; ++k)
                 ASSERT_EQ(term[k][r], static_cast<double>(expected.term[k][r])) << "term " << k + 1 << ", row " << r;
