@@ -35,6 +35,9 @@
 #include "series/lanes_avx2.h"
 #include "tuning.h"
 
+// Builds that hold no kernel hold no engine either: they never take the lanes.
+#if defined(PI_SERIES_LANES_AVX2)
+
 namespace {
 
 constexpr int threads_at_most = PI_SERIES_THREADS_AT_MOST;
@@ -223,6 +226,8 @@ void run_tasks(void* engine)
 
 }  // namespace
 
+#endif
+
 bool lanes_run_here()
 {
 #if defined(PI_SERIES_LANES_AVX2)
@@ -234,8 +239,13 @@ bool lanes_run_here()
 
 std::size_t lanes_bytes(uint16_t precision_words)
 {
+#if defined(PI_SERIES_LANES_AVX2)
     const std::size_t engine = (sizeof(Engine) + 63) / 64 * 64;
     return engine + (series_terms + 1) * array_rows(precision_words) * sizeof(double);
+#else
+    (void)precision_words;
+    return 0;
+#endif
 }
 
 void run_lanes(SeriesFractions& fractions, uint16_t precision_words, int threads, Replay& replay, void* memory)
