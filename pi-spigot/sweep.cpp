@@ -119,12 +119,17 @@ void spigot_fill(uint16_t* cells)
 // n m / 2^(31+l) = n / d + n e / (d 2^(31+l)) with 0 < e = m d - 2^(31+l) <= d:
 // the extra term is below 2^31 / 2^(31+l) < 1/d, while the fraction part of
 // n / d is at most 1 - 1/d, so the floor of the product is the quotient.
+//
+// The radixes grow by 2 from 3, which has 2 bits, so l is counted as they go:
+// an odd radix never is a power of 2, and it reaches 2^l + 1 just after 2^l.
+// (A count of the bits of each, bit by bit, made this 5 times as slow, a
+// tenth of a whole run's time.)
 void prepare_reciprocals(RadixReciprocal* reciprocals)
 {
+    uint32_t bits = 2;
     for (uint32_t i = 1; i < spigot_cells; ++i) {
         const uint32_t radix = 2 * i + 1;
-        uint32_t bits = 0;
-        while ((radix >> bits) != 0)
+        if ((radix >> bits) != 0)
             ++bits;
         const uint32_t shift = 31 + bits;
         reciprocals[i] = RadixReciprocal{static_cast<uint32_t>((uint64_t{1} << shift) / radix + 1), shift};
