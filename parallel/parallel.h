@@ -19,6 +19,11 @@ bool processor_has_avx2();
 // Whether it runs AVX2 with the fused multiply-adds (FMA3), likewise.
 bool processor_has_avx2_fma();
 
+// Readies the process for short-lived threads: their memory comes from the
+// main heap, so that none of them maps and unmaps a heap of its own. Call it
+// before the first thread starts.
+void share_heap_among_threads();
+
 // Starts work(argument) on `thread`. Returns false, leaving `thread` empty,
 // when the system cannot give one: a run then goes on with fewer threads.
 bool start_thread(std::thread& thread, void (*work)(void*), void* argument);

@@ -1,13 +1,19 @@
 // The system- and processor-specific parts of the threads' support: the
-// affinity mask, the hint that a thread is spinning, and what the processor
-// offers beyond the x86-64 baseline, asked of it at run time, so that one
-// binary serves every processor of its architecture and each run takes the
-// fastest kernel that its processor can run. In the PI_PORTABLE_ARITHMETIC
-// build, and where no feature check finds the compiler's builtin, every such
-// answer is "no", and the programs run their standard kernels alone.
+// affinity mask, the threads' heap, the hint that a thread is spinning, and
+// what the processor offers beyond the x86-64 baseline, asked of it at run
+// time, so that one binary serves every processor of its architecture and each
+// run takes the fastest kernel that its processor can run. In the
+// PI_PORTABLE_ARITHMETIC build, and where no feature check finds the compiler's
+// builtin, every such answer is "no", and the programs run their standard
+// kernels alone.
 #ifndef PI_PARALLEL_THREAD_PLATFORM_H
 #define PI_PARALLEL_THREAD_PLATFORM_H
 
+#include <cstdlib>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #if defined(__linux__)
 #include <sched.h>
 #elif defined(_WIN32)
@@ -49,6 +55,18 @@ inline bool has_avx2_fma()
     return has_avx2() && __builtin_cpu_supports("fma") != 0;
 #else
     return false;
+#endif
+}
+
+// Keeps the allocations of every thread in the process's main heap. glibc
+// gives each thread that first allocates or frees memory a heap of its own,
+// mapped then and unmapped as the thread ends; each map and unmap holds up
+// every thread of the process, and the ends of a short run's threads queue
+// up behind each other's.
+inline void share_main_heap()
+{
+#if defined(__GLIBC__)
+    mallopt(M_ARENA_MAX, 1);
 #endif
 }
 

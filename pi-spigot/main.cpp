@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "parallel.h"
 #include "spigot.h"
 #include "table.h"
 
@@ -18,6 +19,9 @@ enum Status {
 
 int main()
 {
+    // A thread's end that unmapped a heap of its own held up all others: the
+    // run's threads ended 0.5 ms later than with one heap among them.
+    share_heap_among_threads();
     // The run's memory, taken before anything is written and given back
     // newest first: the table, its radixes' reciprocals, the wavefront's state.
     const std::size_t bytes[] = {spigot_cells * sizeof(uint16_t), spigot_cells * sizeof(RadixReciprocal),
