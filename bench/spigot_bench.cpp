@@ -31,11 +31,9 @@ void fast(benchmark::State& state)
     const int threads = static_cast<int>(state.range(1));
     std::vector<uint16_t> cells(spigot_cells);
     std::vector<RadixReciprocal> reciprocals(spigot_cells);
-    prepare_reciprocals(reciprocals.data());
     std::vector<char> run_state(spigot_state_bytes());
     std::FILE* out = std::fopen("/dev/null", "w");
     for (auto _ : state) {
-        spigot_fill(cells.data());
         benchmark::DoNotOptimize(
             spigot_run(SpigotRun{cells.data(), reciprocals.data(), out, spigot_passes, threads, run_state.data(),
                                  kernel}));

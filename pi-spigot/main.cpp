@@ -39,8 +39,6 @@ int main()
     }
     uint16_t* cells = static_cast<uint16_t*>(block[0]);
     RadixReciprocal* reciprocals = static_cast<RadixReciprocal*>(block[1]);
-    spigot_fill(cells);
-    prepare_reciprocals(reciprocals);
     bool ok = spigot_run(
         SpigotRun{cells, reciprocals, stdout, spigot_passes, spigot_threads(), block[2], spigot_fastest_kernel()});
     // After the last pass cell 0 holds the next four digits; the first of them ends the run.

@@ -23,11 +23,13 @@ struct RadixReciprocal {
     uint32_t shift;
 };
 
-// Sets every one of the spigot_cells cells to 2000.
-void spigot_fill(uint16_t* cells);
+// Sets cells low to high - 1 to 2000 (0 <= low <= high <= spigot_cells): by
+// default all of them, the table that the passes start from.
+void spigot_fill(uint16_t* cells, unsigned low = 0, unsigned high = spigot_cells);
 
-// Fills reciprocals[i] for the radix of every cell i from 1 to spigot_cells - 1.
-void prepare_reciprocals(RadixReciprocal* reciprocals);
+// Fills reciprocals[i] for the radix of every cell i from low to high - 1
+// (1 <= low <= high <= spigot_cells): by default all that have one.
+void prepare_reciprocals(RadixReciprocal* reciprocals, unsigned low = 1, unsigned high = spigot_cells);
 
 // The kernels that sweep a batch of passes over a block of cells: the scalar
 // one, in standard C++, which every machine runs, and the one on the AVX2
@@ -43,14 +45,14 @@ bool spigot_kernel_runs(SpigotKernel kernel);
 // The fastest kernel that runs here: a run asks once, at its start.
 SpigotKernel spigot_fastest_kernel();
 
-// A run of the spigot: the table, its cells' reciprocals, where the groups go,
-// how many passes to run from the filled table (0 to spigot_passes, which is
-// all of them), on how many threads (1: the calling thread alone), the
-// memory of the run's state, of spigot_state_bytes(), and the kernel of its
-// sweeps, one that runs here.
+// A run of the spigot: the table and its cells' reciprocals, spigot_cells of
+// each, which the run fills, where the groups go, how many passes to run
+// from the filled table (0 to spigot_passes, which is all of them), on how
+// many threads (1: the calling thread alone), the memory of the run's state,
+// of spigot_state_bytes(), and the kernel of its sweeps, one that runs here.
 struct SpigotRun {
     uint16_t* cells;
-    const RadixReciprocal* reciprocals;
+    RadixReciprocal* reciprocals;
     std::FILE* out;
     int passes;
     int threads;
@@ -61,9 +63,11 @@ struct SpigotRun {
 // The bytes of the state of spigot_run.
 std::size_t spigot_state_bytes();
 
-// Runs the passes, writing each pass's group with "%04d" to out, flushed, as
-// soon as the pass has ended, in pass order; leaves cell 0 holding the next
-// four digits. Returns false, and stops early, when a group cannot be written.
+// Fills the table and its reciprocals, as spigot_fill and prepare_reciprocals
+// do, and runs the passes, writing each pass's group with "%04d" to out,
+// flushed, as soon as the pass has ended, in pass order; leaves cell 0
+// holding the next four digits. Returns false, and stops early, when a group
+// cannot be written.
 bool spigot_run(const SpigotRun& run);
 
 // The thread count that pays for a whole run on this machine: its usable

@@ -107,10 +107,10 @@ void edge_round(uint16_t* cells, const RadixReciprocal* reciprocals, int passes,
 
 }  // namespace
 
-void spigot_fill(uint16_t* cells)
+void spigot_fill(uint16_t* cells, unsigned low, unsigned high)
 {
-    for (uint16_t i = 0; i < spigot_cells; ++i)
-        cells[i] = 2000;
+    assert(low <= high && high <= spigot_cells);
+    std::fill(cells + low, cells + high, uint16_t{2000});
 }
 
 // Every dividend n is below 2^31 and every radix d = 2i + 1 has l bits,
@@ -120,14 +120,17 @@ void spigot_fill(uint16_t* cells)
 // the extra term is below 2^31 / 2^(31+l) < 1/d, while the fraction part of
 // n / d is at most 1 - 1/d, so the floor of the product is the quotient.
 //
-// The radixes grow by 2 from 3, which has 2 bits, so l is counted as they go:
-// an odd radix never is a power of 2, and it reaches 2^l + 1 just after 2^l.
-// (A count of the bits of each, bit by bit, made this 5 times as slow, a
-// tenth of a whole run's time.)
-void prepare_reciprocals(RadixReciprocal* reciprocals)
+// The radixes grow by 2, so l is counted as they go, from the bits of the
+// odd number below the first: an odd radix never is a power of 2, and it
+// reaches 2^l + 1 just after 2^l. (A count of the bits of each, bit by bit,
+// made this 5 times as slow, a tenth of a whole run's time.)
+void prepare_reciprocals(RadixReciprocal* reciprocals, unsigned low, unsigned high)
 {
-    uint32_t bits = 2;
-    for (uint32_t i = 1; i < spigot_cells; ++i) {
+    assert(low >= 1 && low <= high && high <= spigot_cells);
+    uint32_t bits = 0;
+    while (((2 * low - 1) >> bits) != 0)
+        ++bits;
+    for (uint32_t i = low; i < high; ++i) {
         const uint32_t radix = 2 * i + 1;
         if ((radix >> bits) != 0)
             ++bits;

@@ -1,13 +1,15 @@
 // The passes as a wavefront over the table. A batch of consecutive passes
 // sweeps the table a block of cells at a time, from the top down, all of its
-// passes side by side; the next batch follows a block behind, since each of
-// its passes works on a cell right after the pass before it has left it. The
-// scheduler hands the tasks, a batch over a block, to whichever thread is
-// free. The task of a batch's bottom block takes the batch's groups of
-// digits out of the table, and a last step of the batch, after its bottom
-// block, writes them in pass order: those steps run in batch order, so the
-// writes keep their order without a printer, and the next batch's bottom
-// block does not wait for them.
+// passes side by side; the next batch follows a block behind, since each of its
+// passes works on a cell right after the pass before it has left it. The first
+// batch of the wavefront fills the table, a block at a time, so that the passes
+// start as soon as its top block is there and the threads that start meanwhile
+// share the rest of it. The scheduler hands the tasks, a batch over a block, to
+// whichever thread is free. The task of a batch's bottom block takes the
+// batch's groups of digits out of the table, and a last step of the batch,
+// after its bottom block, writes them in pass order: those steps run in batch
+// order, so the writes keep their order without a printer, and the next batch's
+// bottom block does not wait for them.
 #include <algorithm>
 #include <cassert>
 #include <cstdio>
@@ -69,12 +71,28 @@ bool write_groups(const SpigotRun& run, const uint16_t* groups, int count)
     return true;
 }
 
-// Batch b over its step'th block from the top, if its passes reach that
-// block; after the bottom one, its writes.
+// The table's step'th block from the top, its cells and their reciprocals.
+void fill_block(const SpigotRun& run, int step)
+{
+    if (step == write_step)
+        return;
+    const unsigned j = static_cast<unsigned>(block_count - 1 - step);
+    const unsigned low = j * block_cells;
+    const unsigned high = std::min((j + 1) * block_cells, unsigned{spigot_cells});
+    spigot_fill(run.cells, low, high);
+    prepare_reciprocals(run.reciprocals, std::max(low, 1u), high);
+}
+
+// Batch 0 over its step'th block: the table's. Batch b > 0 over it, if its
+// passes reach that block; after the bottom one, its writes.
 void run_task(Spigot& s, const WavefrontTask& task)
 {
     const SpigotRun& run = *s.run;
-    const int first = task.batch * s.batch_passes;
+    if (task.batch == 0) {
+        fill_block(run, task.step);
+        return;
+    }
+    const int first = (task.batch - 1) * s.batch_passes;
     const int count = std::min(s.batch_passes, run.passes - first);
     Batch& batch = s.batches[task.batch % ring];
     if (task.step == write_step) {
@@ -124,7 +142,7 @@ bool spigot_run(const SpigotRun& run)
     Spigot& s = *new (std::align(alignof(Spigot), sizeof(Spigot), at, space)) Spigot;
     s.run = &run;
     s.batch_passes = sweep_kernel_passes(run.kernel);
-    wavefront_prepare(s.wavefront, batch_steps, ring, (run.passes + s.batch_passes - 1) / s.batch_passes);
+    wavefront_prepare(s.wavefront, batch_steps, ring, 1 + (run.passes + s.batch_passes - 1) / s.batch_passes);
     wavefront_run(s.wavefront, std::min(run.threads, threads_at_most), run_tasks, &s);
     // The run stops only when a group cannot be written.
     const bool written = !wavefront_stopped(s.wavefront);

@@ -9,6 +9,8 @@
 bool spigot_run(const SpigotRun& run)
 {
     assert(run.passes >= 0 && run.passes <= spigot_passes);
+    spigot_fill(run.cells);
+    prepare_reciprocals(run.reciprocals);
     for (int pass = 0; pass < run.passes; ++pass) {
         uint16_t group = 0;
         reference::run_spigot_passes(run.cells, pass, 1, &group);

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -40,11 +41,11 @@ struct Ran {
     bool written;
 };
 
+// A run from a table and reciprocals that hold anything: it fills them.
 Ran run_fast(int passes, int threads, SpigotKernel kernel)
 {
-    static const std::vector<RadixReciprocal> r = reciprocals();
-    Ran ran{Cells(spigot_cells), "", false};
-    spigot_fill(ran.cells.data());
+    std::vector<RadixReciprocal> r(spigot_cells, RadixReciprocal{0xffffffff, 0xffffffff});
+    Ran ran{Cells(spigot_cells, 0xffff), "", false};
     std::FILE* out = std::tmpfile();
     std::vector<char> state(spigot_state_bytes());
     ran.written = spigot_run(SpigotRun{ran.cells.data(), r.data(), out, passes, threads, state.data(), kernel});
@@ -109,6 +110,25 @@ TEST(SpigotReciprocals, FitTheVectorRouteForEveryRadix)
         ASSERT_LT(scaled_radix, uint64_t{1} << 32) << "cell " << i;
         ASSERT_LT(top * r[i].multiplier, uint64_t{1} << 63) << "cell " << i;
         ASSERT_LT(10000 * top, uint64_t{1} << 63) << "cell " << i;
+    }
+}
+
+// A run fills the reciprocals a block at a time, from the top down: each
+// block, whatever its first cell (blocks of one cell start at every one),
+// gets the reciprocals of the whole table's, and nothing outside it changes.
+TEST(SpigotReciprocals, AreTheSameBlockByBlock)
+{
+    const std::vector<RadixReciprocal> whole = reciprocals();
+    for (unsigned block : {1u, 7u, 512u, 40000u}) {
+        std::vector<RadixReciprocal> r(spigot_cells + 1, RadixReciprocal{7, 7});
+        for (unsigned j = (spigot_cells - 1) / block + 1; j-- > 0;)
+            prepare_reciprocals(r.data(), std::max(j * block, 1u), std::min((j + 1) * block, unsigned{spigot_cells}));
+        EXPECT_EQ(r[0].multiplier, 7u) << "blocks of " << block;
+        EXPECT_EQ(r[spigot_cells].multiplier, 7u) << "blocks of " << block;
+        for (uint32_t i = 1; i < spigot_cells; ++i) {
+            ASSERT_EQ(r[i].multiplier, whole[i].multiplier) << "cell " << i << " in blocks of " << block;
+            ASSERT_EQ(r[i].shift, whole[i].shift) << "cell " << i << " in blocks of " << block;
+        }
     }
 }
 
@@ -271,13 +291,12 @@ TEST(Spigot, WholeRunLeavesEveryCellBelowItsRadixAndTheNextDigitInCell0)
 // A stream that takes nothing: the run stops at the first group, whatever the threads.
 TEST(Spigot, StopsAtAGroupThatCannotBeWritten)
 {
-    static const std::vector<RadixReciprocal> r = reciprocals();
     const uint16_t cell0_at_the_end = run_straightforward(spigot_passes).cells[0];
     for (int threads : {1, 3}) {
         std::FILE* full = std::fopen("/dev/full", "w");
         ASSERT_NE(full, nullptr);
         Cells cells(spigot_cells);
-        spigot_fill(cells.data());
+        std::vector<RadixReciprocal> r(spigot_cells);
         std::vector<char> state(spigot_state_bytes());
         EXPECT_FALSE(spigot_run(
             SpigotRun{cells.data(), r.data(), full, spigot_passes, threads, state.data(), spigot_fastest_kernel()}));
