@@ -20,7 +20,9 @@
 // Cells in a block of the wavefront: with the scalar kernel, on 15 processors, 256 ran as 512, 128 6% slower,
 // 1024 11%, 2048 31%. With the AVX2 kernel, whole runs on 15 busy processors (means of 31 to 41, twice): 512 took
 // 6.1 to 7.4 ms, 1024 5.8 to 6.3 ms (with 15 threads 6.5 to 6.6), 256 6.7 to 7.1, 2048 (15 threads) 6.8 to 7.3:
-// 1024 within the noise of 512, which keeps the edge rounds of a block at a tenth of its rounds.
+// 1024 within the noise of 512, which keeps the edge rounds of a block at a tenth of its rounds. Whole runs with
+// the table filled by the wavefront, on 15 processors (medians of pairs in turn, 61 twice): 256 took 1.04 to 1.06
+// times as long as 512, 1024 0.98 to 1.08.
 #ifndef PI_SPIGOT_BLOCK_CELLS
 #define PI_SPIGOT_BLOCK_CELLS 512
 #endif
@@ -28,7 +30,9 @@
 // Threads of a run at the most: on 15 processors, on the scheduler that hands a batch's blocks to any free
 // thread, 6 took 1.21 times as long as 12 and 15 took 1.02 times (medians of 31, in turn). With the AVX2 kernel
 // (means of 31, twice): 12 took 6.2 to 6.5 ms, 15 5.8 to 6.2, 8 6.1 to 6.8, 6 7.3 to 8.1, 4 10.9: 15 within
-// the noise of 12.
+// the noise of 12. With the table filled by the wavefront and the C++ runtime linked in (medians of pairs in turn,
+// 61 twice), against 12: 15 took 0.98 to 1.04 times as long, 8 0.87 to 1.01, 6 1.25 to 1.33: the groups' writes,
+// one after the other, bound the run once the first threads are at work, and fewer threads fall behind them.
 #ifndef PI_SPIGOT_THREADS_AT_MOST
 #define PI_SPIGOT_THREADS_AT_MOST 12
 #endif
