@@ -232,15 +232,20 @@ TEST(Threads, OneThreeAndAllProcessorsGiveTheSameBytes)
 // The same bytes whatever the processor offers: qemu runs the program as a
 // Haswell (AVX2 and FMA, no AVX-512; without the system features that qemu
 // lacks, which it would warn about), where it takes the lanes, and as the
-// x86-64 baseline (no AVX), where it divides word by word.
+// x86-64 baseline (no AVX), where it divides word by word. qemu emulates the
+// vectors' arithmetic slowly: a whole run as a Haswell takes some six minutes
+// of processor time, so the Haswell runs stop at 22398 decimals.
 TEST(Threads, EveryProcessorLevelGivesTheSameBytes)
 {
     if (!tool_found(QEMU_X86_64))
         GTEST_SKIP() << "no qemu-x86_64 for this build";
-    for (int32_t decimals : {0, 1, 7, 761, 854, 3000, 15001, 22398, 94835}) {
+    const char* haswell = "Haswell,-pcid,-x2apic,-tsc-deadline,-hle,-invpcid,-rtm";
+    for (int32_t decimals : {0, 1, 7, 761, 854, 3000, 15001, 22398, 53815, 94835}) {
         const std::string argument = std::to_string(decimals);
         Outcome native = run_program(program, {argument});
-        for (const char* cpu : {"Haswell,-pcid,-x2apic,-tsc-deadline,-hle,-invpcid,-rtm", "qemu64"}) {
+        for (const char* cpu : {haswell, "qemu64"}) {
+            if (cpu == haswell && decimals > 22398)
+                continue;
             Outcome outcome = run_program(QEMU_X86_64, {"-cpu", cpu, program, argument});
             EXPECT_EQ(outcome.status, 0) << cpu << ", " << decimals << " decimals";
             EXPECT_TRUE(outcome.out == pi_prefix(decimals)) << cpu << ", " << decimals << " decimals";
