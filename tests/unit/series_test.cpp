@@ -140,55 +140,60 @@ INSTANTIATE_TEST_SUITE_P(Widths, SeriesProgress, testing::ValuesIn(progress_case
                              return "words_" + std::to_string(p.param.precision_words);
                          });
 
-// The wavefront against the passes one after the other: the same total, the
-// same drift to the bit and the same progress bytes, on every thread count.
-// The widths take in a few words, many blocks, blocks that the width does not
-// divide evenly (a block is a sixtieth of the width, rounded up to 8 limbs
-// and at most 128), and runs that end on term1 and on the combined term.
-class Wavefront : public testing::TestWithParam<int> {};
+// The wavefront and the lanes against the passes one after the other: the
+// same total, the same drift to the bit and the same progress bytes, on every
+// thread count. The widths take in a few words and a single row, many blocks,
+// blocks that the width does not divide evenly (a wavefront block is a
+// sixtieth of the width, rounded up to 8 limbs and at most 128; a block of
+// the lanes is 128 rows on threads, 256 on one, or a 128th of the rows), the
+// full width, and runs that end on term1 and on the combined term.
+struct EngineCase {
+    Engine engine;
+    int threads;
+};
 
-TEST_P(Wavefront, GivesTheSameTotalDriftAndProgress)
+// The passes one after the other for a width, run once for all the cases.
+const SeriesRun& in_turn_run(uint16_t precision_words)
 {
-    const int threads = GetParam();
-    for (uint16_t w : {1, 2, 3, 4, 5, 7, 8, 9, 13, 22, 31, 32, 33, 64, 100, 127, 128, 129, 159, 257, 500, 1001, 1283,
-                       2049, 4099}) {
-        const SeriesRun in_turn = run_series(w);
-        const SeriesRun wavefront = run_series(w, Engine::wavefront, threads);
-        ASSERT_EQ(wavefront.total, in_turn.total) << w << " words";
-        ASSERT_EQ(wavefront.total_length, in_turn.total_length) << w << " words";
-        ASSERT_EQ(wavefront.drift, in_turn.drift) << w << " words";
-        ASSERT_TRUE(wavefront.stream == in_turn.stream) << w << " words: the progress differs";
-    }
+    static std::map<uint16_t, SeriesRun> runs;
+    auto found = runs.find(precision_words);
+    if (found == runs.end())
+        found = runs.emplace(precision_words, run_series(precision_words)).first;
+    return found->second;
 }
 
-INSTANTIATE_TEST_SUITE_P(Threads, Wavefront, testing::Values(1, 2, 3, 5, 8),
-                         [](const testing::TestParamInfo<int>& p) { return std::to_string(p.param) + "_threads"; });
+class Engines : public testing::TestWithParam<EngineCase> {};
 
-// The lanes against the passes one after the other, where the processor runs
-// them: the same total, drift and progress bytes. The widths take in a single
-// row, blocks that the rows do not divide, many blocks (a block is 128 rows
-// on threads, 256 on one, or a 128th of the rows), the full width, and runs
-// that end on term1 and on the combined term.
-class Lanes : public testing::TestWithParam<int> {};
-
-TEST_P(Lanes, GiveTheSameTotalDriftAndProgress)
+TEST_P(Engines, GiveTheSameTotalDriftAndProgress)
 {
-    if (!lanes_run_here())
+    const EngineCase c = GetParam();
+    if (c.engine == Engine::lanes && !lanes_run_here())
         GTEST_SKIP() << "the processor does not run the lanes";
-    const int threads = GetParam();
-    for (uint16_t w : {1, 2, 3, 4, 5, 7, 8, 9, 13, 22, 31, 32, 33, 64, 100, 127, 128, 129, 510, 511, 512, 513, 1001,
-                       1283, 2049, 4099, 8191, 19691}) {
-        const SeriesRun in_turn = run_series(w);
-        const SeriesRun lanes = run_series(w, Engine::lanes, threads);
-        ASSERT_EQ(lanes.total, in_turn.total) << w << " words";
-        ASSERT_EQ(lanes.total_length, in_turn.total_length) << w << " words";
-        ASSERT_EQ(lanes.drift, in_turn.drift) << w << " words";
-        ASSERT_TRUE(lanes.stream == in_turn.stream) << w << " words: the progress differs";
+    for (uint16_t w : {1, 2, 3, 4, 5, 7, 8, 9, 13, 22, 31, 32, 33, 64, 100, 127, 128, 129, 159, 257, 500, 510, 511,
+                       512, 513, 1001, 1283, 2049, 4099, 8191, 19691}) {
+        const SeriesRun& in_turn = in_turn_run(w);
+        const SeriesRun run = run_series(w, c.engine, c.threads);
+        ASSERT_EQ(run.total, in_turn.total) << w << " words";
+        ASSERT_EQ(run.total_length, in_turn.total_length) << w << " words";
+        ASSERT_EQ(run.drift, in_turn.drift) << w << " words";
+        ASSERT_TRUE(run.stream == in_turn.stream) << w << " words: the progress differs";
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Threads, Lanes, testing::Values(1, 2, 3, 5, 8),
-                         [](const testing::TestParamInfo<int>& p) { return std::to_string(p.param) + "_threads"; });
+std::vector<EngineCase> engine_cases()
+{
+    std::vector<EngineCase> cases;
+    for (Engine engine : {Engine::wavefront, Engine::lanes})
+        for (int threads : {1, 2, 3, 5, 8})
+            cases.push_back({engine, threads});
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Threads, Engines, testing::ValuesIn(engine_cases()),
+                         [](const testing::TestParamInfo<EngineCase>& p) {
+                             return std::string(p.param.engine == Engine::lanes ? "lanes_" : "wavefront_") +
+                                    std::to_string(p.param.threads) + "_threads";
+                         });
 
 }  // namespace
 
