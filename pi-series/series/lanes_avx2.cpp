@@ -189,7 +189,8 @@ PI_LANES inline __attribute__((always_inline)) void run_steps(Strip<V>& l, const
             __m256d r[lane_chains];
             PI_LANES_UNROLL
             for (int c = 0; c < lane_chains; ++c)
-                r[c] = l.remainder[c][g];
+                if (chain_divides(c, Live))
+                    r[c] = l.remainder[c][g];
             __m256d q[lane_lengths];
             q[0] = divide(r[chain_term1], taken[0], divisor[0], inverse[0]);
             __m256d combined = q[0];
@@ -215,7 +216,8 @@ PI_LANES inline __attribute__((always_inline)) void run_steps(Strip<V>& l, const
             l.flow[total_flow][g] = _mm256_fmadd_pd(l.sign[g], q[combined_length], taken[total_flow]);
             PI_LANES_UNROLL
             for (int c = 0; c < lane_chains; ++c)
-                l.remainder[c][g] = Edge ? _mm256_blendv_pd(l.remainder[c][g], r[c], works) : r[c];
+                if (chain_divides(c, Live))
+                    l.remainder[c][g] = Edge ? _mm256_blendv_pd(l.remainder[c][g], r[c], works) : r[c];
             if (Track) {
                 const __m256d row = _mm256_add_pd(_mm256_set1_pd(static_cast<double>(first_row)), passes_of<V>(g));
                 PI_LANES_UNROLL
@@ -270,7 +272,8 @@ PI_LANES void run_strip(LaneState& state, int first, const LaneRows& rows, unsig
     for (int g = 0; g < V; ++g) {
         PI_LANES_UNROLL
         for (int c = 0; c < lane_chains; ++c)
-            l.remainder[c][g] = gather_passes<V>(state.remainder[c] + first, g);
+            if (chain_divides(c, Live))
+                l.remainder[c][g] = gather_passes<V>(state.remainder[c] + first, g);
         PI_LANES_UNROLL
         for (int k = 0; k < lane_lengths; ++k)
             l.length[k][g] = gather_passes<V>(state.length[k] + first, g);
@@ -309,7 +312,8 @@ PI_LANES void run_strip(LaneState& state, int first, const LaneRows& rows, unsig
     for (int g = 0; g < V; ++g) {
         PI_LANES_UNROLL
         for (int c = 0; c < lane_chains; ++c)
-            scatter_passes<V>(state.remainder[c] + first, g, l.remainder[c][g]);
+            if (chain_divides(c, Live))
+                scatter_passes<V>(state.remainder[c] + first, g, l.remainder[c][g]);
         PI_LANES_UNROLL
         for (int k = 0; k < lane_lengths; ++k)
             scatter_passes<V>(state.length[k] + first, g, l.length[k][g]);

@@ -49,6 +49,15 @@ enum LaneChain {
     lane_chains
 };
 
+// Whether chain c divides while the first `live` terms take part: a term's
+// chains stand still while it is 0 in every row, their remainders 0.
+constexpr bool chain_divides(int c, int live)
+{
+    return c == chain_term1 || c == chain_combined || (c == chain_term2 && live > 1) ||
+           ((c == chain_term3_first || c == chain_term3) && live > 2) ||
+           ((c == chain_term4_first || c == chain_term4) && live > 3);
+}
+
 // The odd divisors that the kernel's division of the combined term is exact
 // for: those below this (lanes_avx2.cpp proves it).
 constexpr int lane_odd_divisors_below = 174762;

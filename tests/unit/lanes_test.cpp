@@ -85,11 +85,10 @@ Records random_records(std::mt19937_64& random, unsigned rows, int live, int fir
         x.sign[lane] = x.odd_divisor[lane] % 4 == 3 ? -1 : 1;
         for (int c = 0; c < lane_chains; ++c) {
             const int64_t d = c == chain_combined ? x.odd_divisor[lane] : divisors[c];
-            const bool chain_live = c == chain_combined || c == chain_term1 || (c == chain_term2 && live > 1) ||
-                                    ((c == chain_term3_first || c == chain_term3) && live > 2) ||
-                                    ((c == chain_term4_first || c == chain_term4) && live > 3);
             // The remainders left by the rows above, the largest often.
-            x.remainder[c][lane] = !chain_live ? 0 : random() % 2 == 0 ? d - 1 : static_cast<int64_t>(random() % d);
+            x.remainder[c][lane] = !chain_divides(c, live) ? 0
+                                   : random() % 2 == 0     ? d - 1
+                                                           : static_cast<int64_t>(random() % d);
         }
     }
     return x;
