@@ -1,5 +1,11 @@
 # Renders one man page as man(1) would and fails on any warning of groff.
-#   cmake -DGROFF=... -DPAGE=... -P check_man_page.cmake
+# Its header must name the project's version.
+#   cmake -DGROFF=... -DPAGE=... -DVERSION=... -P check_man_page.cmake
+file(STRINGS ${PAGE} header REGEX "^\\.TH " LIMIT_COUNT 1)
+string(REPLACE "." "\\." version_pattern "${VERSION}")
+if(NOT header MATCHES " \"pi ${version_pattern}\" ")
+  message(FATAL_ERROR "${PAGE}: its header does not name version ${VERSION}: ${header}")
+endif()
 execute_process(COMMAND ${GROFF} -ww -man -Tutf8 ${PAGE}
   OUTPUT_VARIABLE text ERROR_VARIABLE warnings RESULT_VARIABLE status)
 if(NOT status EQUAL 0 OR NOT warnings STREQUAL "")

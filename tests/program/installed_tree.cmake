@@ -1,16 +1,20 @@
 # Included with ROOT set to an installed tree (a prefix, or the /usr of an
 # unpacked package) and DIGITS to the test data: checks the files and runs
 # the programs from there.
-foreach(file bin/pi-series bin/pi-spigot share/man/man1/pi-series.1.gz share/man/man1/pi-spigot.1.gz
-    share/doc/pi-digits/copyright)
+set(gzipped share/man/man1/pi-series.1.gz share/man/man1/pi-spigot.1.gz share/doc/pi-digits/changelog.gz)
+foreach(file bin/pi-series bin/pi-spigot ${gzipped} share/doc/pi-digits/copyright)
   if(NOT EXISTS "${ROOT}/${file}")
     message(FATAL_ERROR "not installed: ${file}")
   endif()
 endforeach()
-foreach(page pi-series pi-spigot)
-  file(READ "${ROOT}/share/man/man1/${page}.1.gz" magic LIMIT 2 HEX)
-  if(NOT magic STREQUAL "1f8b")
-    message(FATAL_ERROR "${page}.1.gz is not gzip'd")
+# gzip'd as `gzip -9n` does: the header (magic, method, flags, time, extra
+# flags, system) has no flag (no name), no time, and the best compression.
+foreach(file ${gzipped})
+  file(READ "${ROOT}/${file}" header LIMIT 10 HEX)
+  if(NOT header MATCHES "^1f8b08")
+    message(FATAL_ERROR "${file} is not gzip'd")
+  elseif(NOT header MATCHES "^1f8b08000000000002")
+    message(FATAL_ERROR "${file}'s gzip header holds a name or a time, or not the best compression: ${header}")
   endif()
 endforeach()
 
