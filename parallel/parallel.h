@@ -19,6 +19,9 @@ bool processor_has_avx2();
 // Whether it runs AVX2 with the fused multiply-adds (FMA3), likewise.
 bool processor_has_avx2_fma();
 
+// Whether it runs AVX-512F, with AVX2 and FMA, likewise.
+bool processor_has_avx512f();
+
 // Readies the process for short-lived threads: their memory comes from the
 // main heap, so that none of them maps and unmaps a heap of its own. Call it
 // before the first thread starts.

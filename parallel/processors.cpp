@@ -18,3 +18,8 @@ bool processor_has_avx2_fma()
 {
     return thread_platform::has_avx2_fma();
 }
+
+bool processor_has_avx512f()
+{
+    return thread_platform::has_avx512f();
+}

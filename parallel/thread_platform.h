@@ -58,6 +58,18 @@ inline bool has_avx2_fma()
 #endif
 }
 
+// Whether the processor and the system run AVX-512F, with AVX2 and FMA
+// beside it: the builtin asks cpuid, and whether the system saves the 512-bit
+// registers and the mask registers (xgetbv).
+inline bool has_avx512f()
+{
+#if defined(PI_CPU_X86_64)
+    return has_avx2_fma() && __builtin_cpu_supports("avx512f") != 0;
+#else
+    return false;
+#endif
+}
+
 // Keeps the allocations of every thread in the process's main heap. glibc
 // gives each thread that first allocates or frees memory a heap of its own,
 // mapped then and unmapped as the thread ends; each map and unmap holds up

@@ -42,21 +42,28 @@
 #define PI_SERIES_BLOCK_LIMBS_AT_MOST 128
 #endif
 
-// The vectors of four lanes of the lanes' batches: a batch is four times as
-// many passes.
-#ifndef PI_SERIES_LANE_VECTORS
-#define PI_SERIES_LANE_VECTORS 8
+// The passes of a batch of the lanes, whatever the level's width.
+#ifndef PI_SERIES_LANE_BATCH
+#define PI_SERIES_LANE_BATCH 32
 #endif
 
-// The vectors of a strip of the lanes: with three or four terms in a block,
-// few enough that most of a strip's state stays in registers; with one or
-// two, enough to hide the latency of the rows' passing from pass to pass
-// (measured: the whole run pinned 14 % faster than strips of 2 and 4).
+// The vectors of a strip of the lanes, per level: with three or four terms in
+// a block, few enough that most of a strip's state stays in registers; with
+// one or two, enough to hide the latency of the rows' passing from pass to
+// pass. AVX2, four lanes to a vector in 16 registers (measured: the whole run
+// pinned 14 % faster than strips of 2 and 4):
 #ifndef PI_SERIES_LANE_STRIP_VECTORS_MANY_TERMS
 #define PI_SERIES_LANE_STRIP_VECTORS_MANY_TERMS 2
 #endif
 #ifndef PI_SERIES_LANE_STRIP_VECTORS_FEW_TERMS
 #define PI_SERIES_LANE_STRIP_VECTORS_FEW_TERMS 8
+#endif
+// AVX-512, eight lanes to a vector in 32 registers:
+#ifndef PI_SERIES_LANE_AVX512_STRIP_VECTORS_MANY_TERMS
+#define PI_SERIES_LANE_AVX512_STRIP_VECTORS_MANY_TERMS 2
+#endif
+#ifndef PI_SERIES_LANE_AVX512_STRIP_VECTORS_FEW_TERMS
+#define PI_SERIES_LANE_AVX512_STRIP_VECTORS_FEW_TERMS 4
 #endif
 
 // The rows of a block of the lanes at the least, on one thread and on more,

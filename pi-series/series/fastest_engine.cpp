@@ -1,8 +1,9 @@
-// Whether the program takes the lanes: wherever they run. In a file of its
-// own, so that a baseline build can link one that says no in its place.
+// Whether the program takes the lanes: on the fastest level that runs here.
+// In a file of its own, so that a baseline build can link one that says no in
+// its place.
 #include "series/lanes.h"
 
-bool series_takes_lanes()
+bool series_takes_lanes(LaneLevel& level)
 {
-    return lanes_run_here();
+    return lane_fastest_level(level);
 }

@@ -1,5 +1,5 @@
 // The series as lanes: a wavefront of batches of passes over blocks of rows,
-// each batch's passes the lanes of a kernel (lanes_avx2.h) that runs all of a
+// each batch's passes the lanes of a kernel (lanes_block.h) that runs all of a
 // pass at once, the scheduler handing the tasks, a batch over a block, to
 // whichever thread is free.
 //
@@ -32,11 +32,8 @@
 
 #include "parallel.h"
 #include "scheduler.h"
-#include "series/lanes_avx2.h"
+#include "series/lanes_block.h"
 #include "tuning.h"
-
-// Builds that hold no kernel hold no engine either: they never take the lanes.
-#if defined(PI_SERIES_LANES_AVX2)
 
 namespace {
 
@@ -60,6 +57,7 @@ struct alignas(64) Slot {
 
 struct Engine {
     Wavefront wavefront;
+    LaneLevel level;
     LaneRows rows;
     unsigned row_count;
     unsigned block_rows;
@@ -201,7 +199,7 @@ void run_task(Engine& e, const WavefrontTask& task)
     track[combined_length] = track[0];
     if (live > 0) {
         const unsigned low = static_cast<unsigned>(j) * e.block_rows;
-        lanes_block_avx2(slot.state, e.rows, low, std::min(low + e.block_rows, e.row_count), live, track,
+        lanes_block(e.level, slot.state, e.rows, low, std::min(low + e.block_rows, e.row_count), live, track,
                          track_low);
     }
     for (int k = 0; k < series_terms; ++k) {
@@ -226,33 +224,18 @@ void run_tasks(void* engine)
 
 }  // namespace
 
-#endif
-
-bool lanes_run_here()
-{
-#if defined(PI_SERIES_LANES_AVX2)
-    return processor_has_avx2_fma();
-#else
-    return false;
-#endif
-}
-
 std::size_t lanes_bytes(uint16_t precision_words)
 {
-#if defined(PI_SERIES_LANES_AVX2)
     const std::size_t engine = (sizeof(Engine) + 63) / 64 * 64;
     return engine + (series_terms + 1) * array_rows(precision_words) * sizeof(double);
-#else
-    (void)precision_words;
-    return 0;
-#endif
 }
 
-void run_lanes(SeriesFractions& fractions, uint16_t precision_words, int threads, Replay& replay, void* memory)
+void run_lanes(LaneLevel level, SeriesFractions& fractions, uint16_t precision_words, int threads, Replay& replay,
+               void* memory)
 {
-#if defined(PI_SERIES_LANES_AVX2)
-    assert(lanes_run_here());
+    assert(lane_level_runs(level));
     Engine& e = *new (memory) Engine;
+    e.level = level;
     double* rows = reinterpret_cast<double*>(static_cast<char*>(memory) + (sizeof(Engine) + 63) / 64 * 64);
     const unsigned stride = array_rows(precision_words);
     for (int k = 0; k < series_terms; ++k) {
@@ -275,8 +258,4 @@ void run_lanes(SeriesFractions& fractions, uint16_t precision_words, int threads
     wavefront_run(e.wavefront, std::min(threads, threads_at_most), run_tasks, &e);
     carry_total(fractions.total.words, e.rows.total, precision_words);
     e.~Engine();
-#else
-    (void)fractions, (void)precision_words, (void)threads, (void)replay, (void)memory;
-    assert(false);
-#endif
 }

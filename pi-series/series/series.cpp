@@ -21,7 +21,8 @@ int series_threads(uint16_t precision_words)
 
 std::size_t series_memory_bytes(uint16_t precision_words, int threads)
 {
-    if (series_takes_lanes())
+    LaneLevel level;
+    if (series_takes_lanes(level))
         return lanes_bytes(precision_words);
     return threads > 1 ? series_wavefront_bytes() : 0;
 }
@@ -29,8 +30,9 @@ std::size_t series_memory_bytes(uint16_t precision_words, int threads)
 double sum_series(SeriesFractions& fractions, uint16_t precision_words, int threads, void* memory)
 {
     Replay replay = set_up_series(fractions, precision_words);
-    if (series_takes_lanes())
-        run_lanes(fractions, precision_words, threads, replay, memory);
+    LaneLevel level;
+    if (series_takes_lanes(level))
+        run_lanes(level, fractions, precision_words, threads, replay, memory);
     else if (threads > 1)
         run_wavefront(fractions, precision_words, threads, replay, memory);
     else

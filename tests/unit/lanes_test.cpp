@@ -1,17 +1,20 @@
-// The lanes' vector kernel against the passes done one after the other in
-// 64-bit integers, on random rows and remainders: every quotient row, every
-// remainder, total's rows and the lengths found, to the bit.
-#include "series/lanes.h"
-#include "series/lanes_avx2.h"
+// The lanes' vector kernel, on the plain layer at 2, 4 and 8 lanes and on
+// every level that runs here, against the passes done one after the other in
+// 64-bit integers, on random rows and remainders and on rows whose quotients
+// sit at a word's edge: every quotient row, every remainder, total's rows and
+// the lengths found, to the bit.
+#include "series/lanes_block.h"
+
+#include "series/lane_doubles_plain.h"
+#include "series/lanes_generic.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
 #include <random>
+#include <string>
 #include <vector>
-
-#if defined(PI_SERIES_LANES_AVX2)
 
 namespace {
 
@@ -94,10 +97,88 @@ Records random_records(std::mt19937_64& random, unsigned rows, int live, int fir
     return x;
 }
 
-TEST(LanesKernel, DividesAsThePassesOneAfterTheOther)
+// The kernel's records for the integers' x, as doubles, and its state.
+struct KernelRecords {
+    std::vector<double> term[series_terms];
+    std::vector<double> total;
+    LaneRows rows;
+    LaneState state;
+};
+
+KernelRecords kernel_records(const Records& x)
 {
-    if (!lanes_run_here())
-        GTEST_SKIP() << "the processor does not run the lanes";
+    KernelRecords k{};
+    for (int t = 0; t < series_terms; ++t) {
+        k.term[t].assign(x.term[t].begin(), x.term[t].end());
+        k.rows.term[t] = k.term[t].data();
+    }
+    k.total.assign(x.total.begin(), x.total.end());
+    k.rows.total = k.total.data();
+    for (int lane = 0; lane < batch_lanes; ++lane) {
+        for (int c = 0; c < lane_chains; ++c)
+            k.state.remainder[c][lane] = static_cast<double>(x.remainder[c][lane]);
+        k.state.odd_divisor[lane] = static_cast<double>(x.odd_divisor[lane]);
+        k.state.odd_inverse[lane] = 1.0 / k.state.odd_divisor[lane];
+        k.state.sign[lane] = static_cast<double>(x.sign[lane]);
+    }
+    return k;
+}
+
+// Every row, remainder and length of the kernel's run as the passes' in turn.
+void expect_same(const KernelRecords& k, const Records& expected, unsigned rows)
+{
+    for (unsigned r = 0; r < rows; ++r) {
+        for (int t = 0; t < series_terms; ++t)
+            ASSERT_EQ(k.term[t][r], static_cast<double>(expected.term[t][r])) << "term " << t + 1 << ", row " << r;
+        ASSERT_EQ(k.total[r], static_cast<double>(expected.total[r])) << "total, row " << r;
+    }
+    for (int lane = 0; lane < batch_lanes; ++lane) {
+        for (int c = 0; c < lane_chains; ++c)
+            ASSERT_EQ(k.state.remainder[c][lane], static_cast<double>(expected.remainder[c][lane]))
+                << "chain " << c << ", lane " << lane;
+        for (int t = 0; t < lane_lengths; ++t)
+            ASSERT_EQ(k.state.length[t][lane], static_cast<double>(expected.length[t][lane]))
+                << "length " << t << ", lane " << lane;
+    }
+}
+
+// A kernel under test: the plain layer at a width, with strips of its own
+// (the many terms' and the few terms'), or a level that a run may take.
+struct Kernel {
+    const char* name;
+    int plain_width;  // 0 for a level
+    LaneLevel level;
+};
+
+const Kernel kernels[] = {{"plain_2", 2, lane_level_avx2},
+                          {"plain_4", 4, lane_level_avx2},
+                          {"plain_8", 8, lane_level_avx2},
+                          {"avx2", 0, lane_level_avx2},
+                          {"avx512", 0, lane_level_avx512}};
+
+bool kernel_runs(const Kernel& kernel)
+{
+    return kernel.plain_width != 0 || lane_level_runs(kernel.level);
+}
+
+void run_kernel(const Kernel& kernel, LaneState& state, const LaneRows& rows, unsigned low, unsigned high, int live,
+                const bool* track, unsigned track_low)
+{
+    switch (kernel.plain_width) {
+    case 2: lanes_block_of<lanes_plain::Doubles<2>, 2, 8>(state, rows, low, high, live, track, track_low); break;
+    case 4: lanes_block_of<lanes_plain::Doubles<4>, 2, 4>(state, rows, low, high, live, track, track_low); break;
+    case 8: lanes_block_of<lanes_plain::Doubles<8>, 1, 2>(state, rows, low, high, live, track, track_low); break;
+    default: lanes_block(kernel.level, state, rows, low, high, live, track, track_low); break;
+    }
+}
+
+class LanesKernel : public testing::TestWithParam<Kernel> {};
+
+TEST_P(LanesKernel, DividesAsThePassesOneAfterTheOther)
+{
+    const Kernel& kernel = GetParam();
+    if (!kernel_runs(kernel))
+        GTEST_SKIP() << "the processor does not run the " << kernel.name << " lanes";
     std::mt19937_64 random(20261223);
     for (int round = 0; round < 400; ++round) {
         const unsigned rows = 1 + static_cast<unsigned>(random() % (round < 100 ? 40 : 700));
@@ -109,48 +190,68 @@ TEST(LanesKernel, DividesAsThePassesOneAfterTheOther)
         for (bool& t : track)
             t = random() % 2 == 0;
         Records expected = random_records(random, rows, live, first_pass);
-        // The kernel's records, as doubles.
-        std::vector<double> term[series_terms], total(expected.total.begin(), expected.total.end());
-        LaneRows lane_rows{};
-        for (int k = 0; k < series_terms; ++k) {
-            term[k].assign(expected.term[k].begin(), expected.term[k].end());
-            lane_rows.term[k] = term[k].data();
-        }
-        lane_rows.total = total.data();
-        LaneState state{};
-        for (int lane = 0; lane < batch_lanes; ++lane) {
-            for (int c = 0; c < lane_chains; ++c)
-                state.remainder[c][lane] = static_cast<double>(expected.remainder[c][lane]);
-            state.odd_divisor[lane] = static_cast<double>(expected.odd_divisor[lane]);
-            state.odd_inverse[lane] = 1.0 / state.odd_divisor[lane];
-            state.sign[lane] = static_cast<double>(expected.sign[lane]);
-        }
+        KernelRecords k = kernel_records(expected);
         run_passes(expected, low, rows, live, track);
         // The kernel looks for lengths from a row on, at or below every one found.
         unsigned lowest_found = rows;
-        for (int k = 0; k < lane_lengths; ++k)
+        for (int t = 0; t < lane_lengths; ++t)
             for (int lane = 0; lane < batch_lanes; ++lane)
-                if (expected.length[k][lane] != 0)
-                    lowest_found = std::min(lowest_found, static_cast<unsigned>(expected.length[k][lane] - 1) / 2);
+                if (expected.length[t][lane] != 0)
+                    lowest_found = std::min(lowest_found, static_cast<unsigned>(expected.length[t][lane] - 1) / 2);
         const unsigned track_low =
             random() % 2 == 0 ? lowest_found : static_cast<unsigned>(random() % (lowest_found + 1));
-        lanes_block_avx2(state, lane_rows, low, rows, live, track, track_low);
-        for (unsigned r = 0; r < rows; ++r) {
-            for (int k = 0; k < series_terms; ++k)
-                ASSERT_EQ(term[k][r], static_cast<double>(expected.term[k][r])) << "term " << k + 1 << ", row " << r;
-            ASSERT_EQ(total[r], static_cast<double>(expected.total[r])) << "total, row " << r;
-        }
-        for (int lane = 0; lane < batch_lanes; ++lane) {
-            for (int c = 0; c < lane_chains; ++c)
-                ASSERT_EQ(state.remainder[c][lane], static_cast<double>(expected.remainder[c][lane]))
-                    << "chain " << c << ", lane " << lane;
-            for (int k = 0; k < lane_lengths; ++k)
-                ASSERT_EQ(state.length[k][lane], static_cast<double>(expected.length[k][lane]))
-                    << "length " << k << ", lane " << lane;
+        run_kernel(kernel, k.state, k.rows, low, rows, live, track, track_low);
+        expect_same(k, expected, rows);
+    }
+}
+
+// A term's first non-zero quotient row of 65535, 65536 or 65537 in the first
+// pass, in the block's top row or its bottom one: one word long or two, and
+// so the length found, one word more or not. A remainder from above (the
+// state's, for the top row; the row above's, a value below the divisor that
+// leaves a quotient of 0, for the bottom row) makes the dividend q d, whose
+// quotient is q. For term3 and term4, divided by x twice, q x is the first
+// division's quotient.
+TEST_P(LanesKernel, FindsTheLengthOfAQuotientAtAWordsEdge)
+{
+    const Kernel& kernel = GetParam();
+    if (!kernel_runs(kernel))
+        GTEST_SKIP() << "the processor does not run the " << kernel.name << " lanes";
+    const int64_t x[series_terms] = {784, 443 * 443, 1393, 11018};
+    const LaneChain first_chain[series_terms] = {chain_term1, chain_term2, chain_term3_first, chain_term4_first};
+    const unsigned rows = 40, low = 3;
+    bool track[lane_lengths];
+    std::fill(track, track + lane_lengths, true);
+    for (int term = 0; term < series_terms; ++term) {
+        for (int64_t q : {65535, 65536, 65537}) {
+            for (bool top : {true, false}) {
+                // The first division's dividend: q d, or q x x.
+                const int64_t n = term < 2 ? q * x[term] : q * x[term] * x[term];
+                std::mt19937_64 random(0);
+                Records expected = random_records(random, rows, term + 1, 1);
+                for (int t = 0; t < series_terms; ++t)
+                    std::fill(expected.term[t].begin(), expected.term[t].end(), 0);
+                for (auto& chain : expected.remainder)
+                    std::fill(chain, chain + batch_lanes, 0);
+                const unsigned row = top ? rows - 1 : low;
+                expected.term[term][row] = n & 0xffffffff;
+                if (top)
+                    expected.remainder[first_chain[term]][0] = n >> 32;
+                else
+                    expected.term[term][row + 1] = n >> 32;
+                KernelRecords k = kernel_records(expected);
+                run_passes(expected, low, rows, term + 1, track);
+                ASSERT_EQ(expected.length[term][0], 2 * row + 1 + (q >= 65536)) << "the passes in turn";
+                run_kernel(kernel, k.state, k.rows, low, rows, term + 1, track, 0);
+                SCOPED_TRACE("term " + std::to_string(term + 1) + ", quotient " + std::to_string(q) +
+                             (top ? ", top row" : ", bottom row"));
+                expect_same(k, expected, rows);
+            }
         }
     }
 }
 
-}  // namespace
+INSTANTIATE_TEST_SUITE_P(Levels, LanesKernel, testing::ValuesIn(kernels),
+                         [](const testing::TestParamInfo<Kernel>& p) { return std::string(p.param.name); });
 
-#endif
+}  // namespace

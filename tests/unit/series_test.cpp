@@ -81,8 +81,10 @@ SeriesRun run_series(uint16_t precision_words, Engine engine = Engine::passes_in
         std::vector<char> memory(series_wavefront_bytes() + 64);
         run_wavefront(fractions, precision_words, threads, replay, aligned_to_line(memory));
     } else {
+        LaneLevel level = lane_level_avx2;
+        lane_fastest_level(level);
         std::vector<char> memory(lanes_bytes(precision_words) + 64);
-        run_lanes(fractions, precision_words, threads, replay, aligned_to_line(memory));
+        run_lanes(level, fractions, precision_words, threads, replay, aligned_to_line(memory));
     }
     const double drift = replay.drift;
     std::string stream = testing::internal::GetCapturedStderr();
@@ -167,7 +169,8 @@ class Engines : public testing::TestWithParam<EngineCase> {};
 TEST_P(Engines, GiveTheSameTotalDriftAndProgress)
 {
     const EngineCase c = GetParam();
-    if (c.engine == Engine::lanes && !lanes_run_here())
+    LaneLevel fastest;
+    if (c.engine == Engine::lanes && !lane_fastest_level(fastest))
         GTEST_SKIP() << "the processor does not run the lanes";
     for (uint16_t w : {1, 2, 3, 4, 5, 7, 8, 9, 13, 22, 31, 32, 33, 64, 100, 127, 128, 129, 159, 257, 500, 510, 511,
                        512, 513, 1001, 1283, 2049, 4099, 8191, 19691}) {

@@ -1,0 +1,16 @@
+// The lanes' kernel on the AVX-512 level of the vector layer.
+#include "series/lanes_avx512.h"
+
+#if defined(PI_SERIES_LANES_AVX512)
+
+#include "series/lane_doubles_avx512.h"
+#include "series/lanes_generic.h"
+
+void lanes_block_avx512(LaneState& state, const LaneRows& rows, unsigned low, unsigned high, int live,
+                        const bool* track, unsigned track_low)
+{
+    lanes_block_of<lanes_avx512::Doubles, PI_SERIES_LANE_AVX512_STRIP_VECTORS_MANY_TERMS,
+                   PI_SERIES_LANE_AVX512_STRIP_VECTORS_FEW_TERMS>(state, rows, low, high, live, track, track_low);
+}
+
+#endif
