@@ -44,7 +44,7 @@ void fast(benchmark::State& state)
 BENCHMARK(fast)
     ->Name("spigot_run/fast")
     ->ArgNames({"kernel", "threads"})
-    ->ArgsProduct({{spigot_kernel_scalar, spigot_kernel_avx2}, {1, 4, 12}})
+    ->ArgsProduct({{spigot_kernel_scalar, spigot_kernel_avx2, spigot_kernel_avx512}, {1, 4, 12}})
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 

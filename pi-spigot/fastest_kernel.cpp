@@ -4,5 +4,7 @@
 
 SpigotKernel spigot_fastest_kernel()
 {
+    if (spigot_kernel_runs(spigot_kernel_avx512))
+        return spigot_kernel_avx512;
     return spigot_kernel_runs(spigot_kernel_avx2) ? spigot_kernel_avx2 : spigot_kernel_scalar;
 }

@@ -6,6 +6,7 @@
 #include "spigot.h"
 #include "sweep.h"
 #include "sweep_avx2.h"
+#include "sweep_avx512.h"
 
 bool spigot_kernel_runs(SpigotKernel kernel)
 {
@@ -18,8 +19,24 @@ bool spigot_kernel_runs(SpigotKernel kernel)
 #else
         return false;
 #endif
+    case spigot_kernel_avx512:
+#if defined(PI_SPIGOT_AVX512)
+        return processor_has_avx512f();
+#else
+        return false;
+#endif
     }
     return false;
+}
+
+const char* spigot_kernel_name(SpigotKernel kernel)
+{
+    switch (kernel) {
+    case spigot_kernel_scalar: return "scalar";
+    case spigot_kernel_avx2: return "avx2";
+    case spigot_kernel_avx512: return "avx512";
+    }
+    return "";
 }
 
 int sweep_kernel_passes(SpigotKernel kernel)
@@ -27,6 +44,10 @@ int sweep_kernel_passes(SpigotKernel kernel)
 #if defined(PI_SPIGOT_AVX2)
     if (kernel == spigot_kernel_avx2)
         return sweep_avx2_passes;
+#endif
+#if defined(PI_SPIGOT_AVX512)
+    if (kernel == spigot_kernel_avx512)
+        return sweep_avx512_passes;
 #endif
     assert(kernel == spigot_kernel_scalar);
     return sweep_passes_at_most;
@@ -39,6 +60,12 @@ void sweep_kernel_block(SpigotKernel kernel, uint16_t* cells, const RadixRecipro
 #if defined(PI_SPIGOT_AVX2)
     if (kernel == spigot_kernel_avx2) {
         sweep_block_avx2(cells, reciprocals, first, count, low, high, accumulators);
+        return;
+    }
+#endif
+#if defined(PI_SPIGOT_AVX512)
+    if (kernel == spigot_kernel_avx512) {
+        sweep_block_avx512(cells, reciprocals, first, count, low, high, accumulators);
         return;
     }
 #endif

@@ -32,12 +32,17 @@ void spigot_fill(uint16_t* cells, unsigned low = 0, unsigned high = spigot_cells
 void prepare_reciprocals(RadixReciprocal* reciprocals, unsigned low = 1, unsigned high = spigot_cells);
 
 // The kernels that sweep a batch of passes over a block of cells: the scalar
-// one, in standard C++, which every machine runs, and the one on the AVX2
-// vectors of x86-64, which the processor may lack and a build may not hold.
+// one, in standard C++, which every machine runs, and the vector kernel on
+// the AVX2 and the AVX-512 vectors of x86-64, which the processor may lack and
+// a build may not hold.
 enum SpigotKernel {
     spigot_kernel_scalar,
     spigot_kernel_avx2,
+    spigot_kernel_avx512,
 };
+
+// The kernel's name, as the benchmarks and tests show it.
+const char* spigot_kernel_name(SpigotKernel kernel);
 
 // Whether this build holds the kernel and this processor runs it.
 bool spigot_kernel_runs(SpigotKernel kernel);

@@ -1,6 +1,7 @@
 // The spigot's passes, called directly: their groups against pi's digits and
 // their table against the straightforward passes', with every kernel that
-// runs here, on every thread count.
+// runs here, on every thread count, and the vector kernel's logic on the
+// plain layer at 2, 4 and 8 lanes.
 #include "spigot.h"
 
 #include <gtest/gtest.h>
@@ -11,9 +12,11 @@
 #include <string>
 #include <vector>
 
+#include "lane_words_plain.h"
 #include "read_file.h"
 #include "reference_spigot.h"
 #include "sweep.h"
+#include "sweep_generic.h"
 
 namespace {
 
@@ -132,13 +135,55 @@ TEST(SpigotReciprocals, AreTheSameBlockByBlock)
     }
 }
 
-// The kernels by name, for the names of the cases.
-const char* kernel_name(SpigotKernel kernel)
+const SpigotKernel kernels[] = {spigot_kernel_scalar, spigot_kernel_avx2, spigot_kernel_avx512};
+
+// A sweep of a batch under test: a kernel of the program's, or the vector
+// kernel on the plain layer at a width, with vectors of its own.
+struct Sweeper {
+    const char* name;
+    int plain_width;  // 0 for a kernel of the program's
+    SpigotKernel kernel;
+};
+
+const Sweeper sweepers[] = {{"scalar", 0, spigot_kernel_scalar}, {"avx2", 0, spigot_kernel_avx2},
+                            {"avx512", 0, spigot_kernel_avx512}, {"plain_2", 2, spigot_kernel_scalar},
+                            {"plain_4", 4, spigot_kernel_scalar}, {"plain_8", 8, spigot_kernel_scalar}};
+
+bool sweeper_runs(const Sweeper& s)
 {
-    return kernel == spigot_kernel_avx2 ? "avx2" : "scalar";
+    return s.plain_width != 0 || spigot_kernel_runs(s.kernel);
 }
 
-const SpigotKernel kernels[] = {spigot_kernel_scalar, spigot_kernel_avx2};
+// The plain layer's vectors at each width.
+constexpr int plain_vectors(int width)
+{
+    return width == 2 ? 5 : width == 4 ? 3 : 6;
+}
+
+int sweeper_passes(const Sweeper& s)
+{
+    return s.plain_width != 0 ? s.plain_width * plain_vectors(s.plain_width) : sweep_kernel_passes(s.kernel);
+}
+
+void sweeper_block(const Sweeper& s, uint16_t* cells, const RadixReciprocal* reciprocals, int first, int count,
+                   unsigned low, unsigned high, uint32_t* accumulators)
+{
+    switch (s.plain_width) {
+    case 2:
+        sweep_block_of<words_plain::Words<2>, plain_vectors(2)>(cells, reciprocals, first, count, low, high,
+                                                                accumulators);
+        break;
+    case 4:
+        sweep_block_of<words_plain::Words<4>, plain_vectors(4)>(cells, reciprocals, first, count, low, high,
+                                                                accumulators);
+        break;
+    case 8:
+        sweep_block_of<words_plain::Words<8>, plain_vectors(8)>(cells, reciprocals, first, count, low, high,
+                                                                accumulators);
+        break;
+    default: sweep_kernel_block(s.kernel, cells, reciprocals, first, count, low, high, accumulators); break;
+    }
+}
 
 struct SpigotCase {
     SpigotKernel kernel;
@@ -155,7 +200,7 @@ TEST_P(SpigotAgainstStraightforward, GivesPisDigitsAndLeavesTheSameTable)
 {
     const SpigotCase& c = GetParam();
     if (!spigot_kernel_runs(c.kernel))
-        GTEST_SKIP() << "the " << kernel_name(c.kernel) << " kernel does not run here";
+        GTEST_SKIP() << "the " << spigot_kernel_name(c.kernel) << " kernel does not run here";
     const Ran fast = run_fast(c.passes, c.threads, c.kernel);
     ASSERT_TRUE(fast.written);
     EXPECT_EQ(fast.text, pi_groups(c.passes));
@@ -174,12 +219,12 @@ std::vector<SpigotCase> spigot_cases()
 
 INSTANTIATE_TEST_SUITE_P(Runs, SpigotAgainstStraightforward, testing::ValuesIn(spigot_cases()),
                          [](const testing::TestParamInfo<SpigotCase>& p) {
-                             return std::string(kernel_name(p.param.kernel)) + "_" + std::to_string(p.param.passes) +
+                             return std::string(spigot_kernel_name(p.param.kernel)) + "_" + std::to_string(p.param.passes) +
                                     "_passes_on_" + std::to_string(p.param.threads) + "_threads";
                          });
 
 struct SweepCase {
-    SpigotKernel kernel;
+    Sweeper sweeper;
     int first;     // the pass the batch starts at
     int less;      // the batch's passes: the kernel's, less these
     unsigned block;
@@ -195,10 +240,10 @@ class SweepAgainstStraightforward : public testing::TestWithParam<SweepCase> {};
 TEST_P(SweepAgainstStraightforward, LeavesTheSameTableAndGroups)
 {
     const SweepCase& c = GetParam();
-    if (!spigot_kernel_runs(c.kernel))
-        GTEST_SKIP() << "the " << kernel_name(c.kernel) << " kernel does not run here";
+    if (!sweeper_runs(c.sweeper))
+        GTEST_SKIP() << "the " << c.sweeper.name << " kernel does not run here";
     static const std::vector<RadixReciprocal> r = reciprocals();
-    const int count = sweep_kernel_passes(c.kernel) - c.less;
+    const int count = sweeper_passes(c.sweeper) - c.less;
     Ran before{Cells(spigot_cells), "", true};
     spigot_fill(before.cells.data());
     run_straightforward(before, 0, c.first);
@@ -211,7 +256,7 @@ TEST_P(SweepAgainstStraightforward, LeavesTheSameTableAndGroups)
         const unsigned low = std::max(j * c.block, 1u);
         const unsigned high = std::min((j + 1) * c.block, length);
         if (low < high)
-            sweep_kernel_block(c.kernel, swept.cells.data(), r.data(), c.first, count, low, high, accumulators.data());
+            sweeper_block(c.sweeper, swept.cells.data(), r.data(), c.first, count, low, high, accumulators.data());
     }
     for (int k = 0; k < count; ++k) {
         char four[8];
@@ -225,17 +270,17 @@ TEST_P(SweepAgainstStraightforward, LeavesTheSameTableAndGroups)
 std::vector<SweepCase> sweep_cases()
 {
     std::vector<SweepCase> cases;
-    for (SpigotKernel kernel : kernels)
+    for (const Sweeper& sweeper : sweepers)
         for (unsigned block : {1u, 2u, 5u, 23u, 24u, 25u, 100u, 512u, 40000u})
             for (int first : {0, 1, 200})
                 for (int less : {0, 1, 2})
-                    cases.push_back({kernel, first, less, block});
+                    cases.push_back({sweeper, first, less, block});
     return cases;
 }
 
 INSTANTIATE_TEST_SUITE_P(Batches, SweepAgainstStraightforward, testing::ValuesIn(sweep_cases()),
                          [](const testing::TestParamInfo<SweepCase>& p) {
-                             return std::string(kernel_name(p.param.kernel)) + "_from_pass_" +
+                             return std::string(p.param.sweeper.name) + "_from_pass_" +
                                     std::to_string(p.param.first) + "_less_" + std::to_string(p.param.less) +
                                     "_in_blocks_of_" + std::to_string(p.param.block);
                          });
