@@ -2,11 +2,12 @@
 # folders, the second with the scratch folder as the working folder: the two
 # must be the same to the byte, with the times that the project gives them
 # (SOURCE_DATE_EPOCH is taken out of cpack's environment). Then checks the
-# package's fields, that no file of it names the build or the source folder,
-# unpacks it into the scratch folder (it installs nothing into the system)
-# and runs the programs from there. The package stays in SCRATCH/first.
-#   cmake -DBUILD_DIR=... -DSOURCE_DIR=... -DCPACK=... -DDPKG_DEB=... -DSCRATCH=... -DDIGITS=...
-#     -P check_package.cmake
+# package's fields and that no file of it names the folders HIDDEN_FOLDERS
+# (the build and the source folder), unpacks it into the scratch folder (it
+# installs nothing into the system) and runs the programs from there. The
+# package stays in SCRATCH/first.
+#   cmake -DBUILD_DIR=... -DSOURCE_DIR=... -DHIDDEN_FOLDERS=... -DCPACK=... -DDPKG_DEB=... -DSCRATCH=...
+#     -DDIGITS=... -P check_package.cmake
 file(REMOVE_RECURSE "${SCRATCH}")
 
 # Makes the package in SCRATCH/NAME, cpack run from the folder given, and
@@ -56,7 +57,7 @@ endif()
 file(GLOB_RECURSE files "${SCRATCH}/root/*" "${SCRATCH}/control/*")
 foreach(file ${files})
   file(STRINGS ${file} text)
-  foreach(folder "${BUILD_DIR}" "${SOURCE_DIR}")
+  foreach(folder ${HIDDEN_FOLDERS})
     string(FIND "${text}" "${folder}" at)
     if(NOT at EQUAL -1)
       message(FATAL_ERROR "${file} of the package names the folder ${folder}")
