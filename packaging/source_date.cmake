@@ -4,7 +4,8 @@
 # is set in its environment; it is set here, where the environment does not
 # set it, to the time of the source's last commit, or without git to that of
 # the changelog's newest entry. So two builds of one commit give the same
-# package to the byte, wherever and whenever they are made.
+# package to the byte, wherever and whenever they are made (under one umask:
+# the archives' members have the permissions of cpack's own files).
 if(NOT DEFINED ENV{SOURCE_DATE_EPOCH})
   set(time ${CPACK_PI_CHANGELOG_TIME})
   find_program(GIT git)
