@@ -106,7 +106,7 @@ template <int W>
 Doubles<W> larger(Doubles<W> a, Doubles<W> b)
 {
     for (int i = 0; i < W; ++i)
-        a.lane[i] = a.lane[i] < b.lane[i] ? b.lane[i] : a.lane[i];
+        a.lane[i] = a.lane[i] > b.lane[i] ? a.lane[i] : b.lane[i];
     return a;
 }
 

@@ -1,0 +1,40 @@
+// The operations of the spigot's layer of 64-bit lanes, as the layer tests
+// run them (words_ops.h), and each level's entry to them.
+#ifndef PI_TESTS_UNIT_LAYERS_WORDS_OP_H
+#define PI_TESTS_UNIT_LAYERS_WORDS_OP_H
+
+#include <cstdint>
+
+#include "spigot.h"
+
+enum WordsOp {
+    op_add,
+    op_sub,
+    op_mul_low32,
+    op_shift_down,
+    op_high_32,
+    op_low_32,
+    op_greater,
+    op_both,
+    op_select,
+    op_shift_up,
+    op_splat,
+    op_load_reciprocals,
+    words_op_count
+};
+
+// The lanes that the ops of a level of width lanes give: each op's lanes,
+// then the last lane alone.
+constexpr int words_ops_out(int width)
+{
+    return words_op_count * width + 1;
+}
+
+// Each level's ops on lanes a and b and width reciprocals: the plain layer at
+// 4 and 8 lanes, AVX2 and AVX-512 (on processors that run them).
+void words_ops_plain_4(const uint64_t* a, const uint64_t* b, const RadixReciprocal* r, uint64_t* out);
+void words_ops_plain_8(const uint64_t* a, const uint64_t* b, const RadixReciprocal* r, uint64_t* out);
+void words_ops_avx2(const uint64_t* a, const uint64_t* b, const RadixReciprocal* r, uint64_t* out);
+void words_ops_avx512(const uint64_t* a, const uint64_t* b, const RadixReciprocal* r, uint64_t* out);
+
+#endif
