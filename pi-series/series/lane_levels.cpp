@@ -47,8 +47,11 @@ const char* lane_level_name(LaneLevel level)
     return "";
 }
 
-void lanes_block(LaneLevel level, LaneState& state, const LaneRows& rows, unsigned low, unsigned high, int live,
-                 const bool* track, unsigned track_low)
+// A build without a level's kernel never runs it: there the parameters go
+// unused.
+void lanes_block(LaneLevel level, [[maybe_unused]] LaneState& state, [[maybe_unused]] const LaneRows& rows,
+                 [[maybe_unused]] unsigned low, [[maybe_unused]] unsigned high, [[maybe_unused]] int live,
+                 [[maybe_unused]] const bool* track, [[maybe_unused]] unsigned track_low)
 {
     assert(lane_level_runs(level));
     switch (level) {
