@@ -1,9 +1,11 @@
 // The series engine: how many passes it runs and what its progress line shows.
 #include "series/in_turn.h"
 #include "series/lanes.h"
+#include "series/lanes_avx2.h"
 #include "series/replay.h"
 #include "series/series.h"
 #include "series/wavefront.h"
+#include "series/wavefront_passes.h"
 
 #include "read_file.h"
 
@@ -146,7 +148,8 @@ INSTANTIATE_TEST_SUITE_P(Widths, SeriesProgress, testing::ValuesIn(progress_case
 // blocks that the width does not divide evenly (a wavefront block is a
 // sixtieth of the width, rounded up to 8 limbs and at most 128; a block of
 // the lanes is 128 rows on threads, 256 on one, or a 128th of the rows), the
-// full width, and runs that end on term1 and on the combined term.
+// full width, runs that end on term1 and on the combined term, and runs whose
+// last batch starts with term1 one word long (below).
 struct EngineCase {
     Engine engine;
     int threads;
@@ -162,6 +165,39 @@ const SeriesRun& in_turn_run(uint16_t precision_words)
     return found->second;
 }
 
+// Widths whose last batch starts with term1 one word long, and so ends in its
+// first pass or its second: the batch looks for its lengths, and finds the
+// end, in the one word of term1 that the batch before left. A batch of the
+// lanes is 32 passes, of the wavefront 64, and term1 loses some 0.6 words a
+// pass: such widths come every 19 or 20 words for the lanes, every other one
+// of them for the wavefront too; here the first few, and some of many blocks.
+struct OneWordCase {
+    uint16_t precision_words;
+    bool wavefront_too;  // a batch of the wavefront starts there as well
+};
+
+const OneWordCase last_batch_on_one_word[] = {{20, false},  {39, true},  {97, false},  {116, true},  {193, true},
+                                              {270, true},  {289, false}, {539, true}, {1193, true}, {4039, true}};
+
+// Whether a run's passes, batch_size to a batch, end in a batch whose first
+// pass finds term1 one word long.
+bool last_batch_starts_on_one_word(const SeriesRun& run, size_t batch_size)
+{
+    const size_t last_batch_first = (run.passes.size() - 1) / batch_size * batch_size;
+    return last_batch_first > 0 && run.passes[last_batch_first - 1].at(1) == 1;
+}
+
+// Those widths hold what they are there for, with the engines' batches as they are.
+TEST(EngineWidths, EndInABatchThatStartsOnTerm1OneWordLong)
+{
+    for (const OneWordCase& c : last_batch_on_one_word) {
+        const SeriesRun& in_turn = in_turn_run(c.precision_words);
+        EXPECT_TRUE(last_batch_starts_on_one_word(in_turn, batch_lanes)) << c.precision_words << " words, the lanes";
+        EXPECT_EQ(last_batch_starts_on_one_word(in_turn, batch_passes), c.wavefront_too)
+            << c.precision_words << " words, the wavefront";
+    }
+}
+
 class Engines : public testing::TestWithParam<EngineCase> {};
 
 TEST_P(Engines, GiveTheSameTotalDriftAndProgress)
@@ -169,8 +205,11 @@ TEST_P(Engines, GiveTheSameTotalDriftAndProgress)
     const EngineCase c = GetParam();
     if (c.engine == Engine::lanes && !lanes_run_here())
         GTEST_SKIP() << "the processor does not run the lanes";
-    for (uint16_t w : {1, 2, 3, 4, 5, 7, 8, 9, 13, 22, 31, 32, 33, 64, 100, 127, 128, 129, 159, 257, 500, 510, 511,
-                       512, 513, 1001, 1283, 2049, 4099, 8191, 19691}) {
+    std::vector<uint16_t> widths = {1,   2,   3,   4,   5,   7,   8,   9,   13,   22,   31,   32,   33,   64,   100, 127,
+                                    128, 129, 159, 257, 500, 510, 511, 512, 513, 1001, 1283, 2049, 4099, 8191, 19691};
+    for (const OneWordCase& one_word : last_batch_on_one_word)
+        widths.push_back(one_word.precision_words);
+    for (uint16_t w : widths) {
         const SeriesRun& in_turn = in_turn_run(w);
         const SeriesRun run = run_series(w, c.engine, c.threads);
         ASSERT_EQ(run.total, in_turn.total) << w << " words";
