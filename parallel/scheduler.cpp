@@ -28,6 +28,13 @@
 #include "parallel.h"
 #include "thread_platform.h"
 
+#if defined(PI_WAVEFRONT_HOLD_BEFORE_WAIT)
+// Defined by a test, in a test build of the scheduler alone: a blocking thread
+// held between its last look for a task and its wait, where a wake-up must
+// still reach it.
+void wavefront_hold_before_wait(Wavefront& w);
+#endif
+
 namespace {
 
 // Spins before a thread blocks: most waits for a task end within them.
@@ -154,6 +161,9 @@ bool block_for_task(Wavefront& w, WavefrontTask& task)
         }
         if (!work_left(w))
             break;
+#if defined(PI_WAVEFRONT_HOLD_BEFORE_WAIT)
+        wavefront_hold_before_wait(w);
+#endif
         w.changed.wait(hold);
     }
     w.waiting.value.fetch_sub(1);

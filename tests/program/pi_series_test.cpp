@@ -25,6 +25,16 @@ std::string pi_prefix(size_t decimals)
     return pi_text().substr(0, 2 + decimals);
 }
 
+// The progress display of a request as the passes one after the other draw
+// it, on one thread: that of pi-series-in-turn, which is otherwise the program.
+// Every engine, on every thread count, draws the same bytes.
+std::string progress_in_turn(const std::vector<std::string>& arguments)
+{
+    Outcome outcome = run_program(PI_SERIES_IN_TURN, arguments);
+    EXPECT_EQ(outcome.status, 0) << "the passes in turn";
+    return outcome.err;
+}
+
 const std::string too_many_arguments = "too many arguments (only one number allowed)!\n";
 const std::string too_many_decimals = "number of decimals may not exceed 94835!\n";
 const std::string not_a_number = "parameter must be the number of decimals!\n";
@@ -90,6 +100,7 @@ TEST_P(Accepted, PrintsTheDecimalsOfPi)
     EXPECT_EQ(outcome.out, pi_prefix(c.decimals));
     EXPECT_FALSE(outcome.err.empty()) << "the progress display";
     EXPECT_EQ(outcome.err.back(), '\r');
+    EXPECT_TRUE(outcome.err == progress_in_turn({c.argument})) << "the progress differs from the passes in turn";
 }
 
 INSTANTIATE_TEST_SUITE_P(Requests, Accepted, testing::ValuesIn(accepted_cases),
@@ -153,6 +164,8 @@ TEST_P(CloseCall, EndsWithPisOwnDecimals)
     Outcome outcome = run_program(program, {std::to_string(c.decimals)});
     EXPECT_EQ(outcome.status, 0);
     EXPECT_EQ(outcome.out, pi_prefix(c.decimals)) << c.what;
+    EXPECT_TRUE(outcome.err == progress_in_turn({std::to_string(c.decimals)}))
+        << "the progress differs from the passes in turn";
     EXPECT_EQ(restarts(outcome.err) + 1, c.computations);
     char first[24];
     std::snprintf(first, sizeof first, "  1: %5d", c.words);
@@ -168,7 +181,8 @@ INSTANTIATE_TEST_SUITE_P(Requests, CloseCall, testing::ValuesIn(close_calls),
                              return "decimals_" + std::to_string(p.param.decimals);
                          });
 
-// Every request below 3000, a hundred to a test.
+// Every request below 3000, a hundred to a test: pi's decimals, and the
+// progress display of the passes in turn.
 class EveryRequest : public testing::TestWithParam<int32_t> {};
 
 TEST_P(EveryRequest, PrintsPisOwnDecimals)
@@ -177,6 +191,8 @@ TEST_P(EveryRequest, PrintsPisOwnDecimals)
         Outcome outcome = run_program(program, {std::to_string(decimals)});
         ASSERT_EQ(outcome.status, 0);
         ASSERT_TRUE(outcome.out == pi_prefix(decimals)) << decimals << " decimals";
+        ASSERT_TRUE(outcome.err == progress_in_turn({std::to_string(decimals)}))
+            << decimals << " decimals: the progress differs from the passes in turn";
     }
 }
 
@@ -192,6 +208,8 @@ TEST(SampledRequests, PrintPisOwnDecimals)
         Outcome outcome = run_program(program, {std::to_string(decimals)});
         EXPECT_EQ(outcome.status, 0);
         EXPECT_TRUE(outcome.out == pi_prefix(decimals)) << decimals << " decimals";
+        EXPECT_TRUE(outcome.err == progress_in_turn({std::to_string(decimals)}))
+            << decimals << " decimals: the progress differs from the passes in turn";
     }
 }
 
@@ -206,6 +224,7 @@ TEST(WholeRun, WithoutAnArgumentPrintsAllItCan)
     EXPECT_EQ(std::count(outcome.err.begin(), outcome.err.end(), '\r'), 32767);
     EXPECT_EQ(outcome.err.find('\n'), std::string::npos);
     EXPECT_EQ(outcome.err.substr(outcome.err.size() - 12), "\r  1:     1\r");
+    EXPECT_TRUE(outcome.err == progress_in_turn({})) << "the progress differs from the passes in turn";
 }
 
 // Pinned to one processor, the program runs on the calling thread alone; on
@@ -229,10 +248,11 @@ TEST(Threads, OneThreeAndAllProcessorsGiveTheSameBytes)
     }
 }
 
-// The same bytes whatever the processor offers: qemu runs the program as a
-// Haswell (AVX2 and FMA, no AVX-512; without the system features that qemu
-// lacks, which it would warn about), where it takes the lanes, and as the
-// x86-64 baseline (no AVX), where it divides word by word. qemu emulates the
+// The same bytes whatever the processor offers: natively (on AVX-512, AVX2 or
+// neither), and under qemu as a Haswell (AVX2 and FMA, no AVX-512; without
+// the system features that qemu lacks, which it would warn about), where it
+// takes the AVX2 lanes, and as the x86-64 baseline (no AVX), where it divides
+// word by word. qemu emulates the
 // vectors' arithmetic slowly: a whole run as a Haswell takes some six minutes
 // of processor time, so the Haswell runs stop at 22398 decimals.
 TEST(Threads, EveryProcessorLevelGivesTheSameBytes)
@@ -240,7 +260,7 @@ TEST(Threads, EveryProcessorLevelGivesTheSameBytes)
     if (!tool_found(QEMU_X86_64))
         GTEST_SKIP() << "no qemu-x86_64 for this build";
     const char* haswell = "Haswell,-pcid,-x2apic,-tsc-deadline,-hle,-invpcid,-rtm";
-    for (int32_t decimals : {0, 1, 7, 761, 854, 3000, 15001, 22398, 53815, 94835}) {
+    for (int32_t decimals : {0, 1, 7, 761, 854, 3000, 9856, 9857, 15001, 22398, 53815, 94835}) {
         const std::string argument = std::to_string(decimals);
         Outcome native = run_program(program, {argument});
         for (const char* cpu : {haswell, "qemu64"}) {

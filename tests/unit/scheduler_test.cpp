@@ -4,16 +4,13 @@
 // not end within seconds fails at once with a message, rather than at CI's
 // timeout.
 #include "scheduler.h"
+#include "watched_run.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <chrono>
-#include <condition_variable>
 #include <cstdio>
-#include <cstdlib>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -99,27 +96,10 @@ void run_tasks(void* grid)
     }
 }
 
-// Runs the grid on `threads` threads; a run still going after 10 s ends the
-// test program with a message.
+// Runs the grid on `threads` threads, under the watchdog.
 void run_watched(Grid& g, int threads)
 {
-    std::mutex lock;
-    std::condition_variable finished;
-    bool done = false;
-    std::thread watchdog([&] {
-        std::unique_lock<std::mutex> hold(lock);
-        if (!finished.wait_for(hold, std::chrono::seconds(10), [&] { return done; })) {
-            std::fprintf(stderr, "the wavefront has not ended within 10 s: a wait that never ends\n");
-            std::_Exit(1);
-        }
-    });
-    wavefront_run(g.wavefront, threads, run_tasks, &g);
-    {
-        std::lock_guard<std::mutex> hold(lock);
-        done = true;
-    }
-    finished.notify_all();
-    watchdog.join();
+    run_watched(g.wavefront, threads, run_tasks, &g);
 }
 
 std::unique_ptr<Grid> make_grid(int blocks, int batches, int ring)

@@ -1,9 +1,11 @@
 // The series engine: how many passes it runs and what its progress line shows.
 #include "series/in_turn.h"
 #include "series/lanes.h"
+#include "series/lanes_avx2.h"
 #include "series/replay.h"
 #include "series/series.h"
 #include "series/wavefront.h"
+#include "series/wavefront_passes.h"
 
 #include "read_file.h"
 
@@ -62,8 +64,20 @@ struct SeriesRun {
 };
 
 // How the passes run: one after the other, as a wavefront on a number of
-// threads (1: the calling thread's own), or as the lanes of vectors likewise.
-enum class Engine { passes_in_turn, wavefront, lanes };
+// threads (1: the calling thread's own), or as the lanes of vectors likewise,
+// on the AVX2 level or the AVX-512 one.
+enum class Engine { passes_in_turn, wavefront, lanes_avx2, lanes_avx512 };
+
+// The level of the lanes that an engine runs on.
+LaneLevel lane_level_of(Engine engine)
+{
+    return engine == Engine::lanes_avx512 ? lane_level_avx512 : lane_level_avx2;
+}
+
+const char* engine_name(Engine engine)
+{
+    return engine == Engine::wavefront ? "wavefront" : engine == Engine::lanes_avx2 ? "lanes_avx2" : "lanes_avx512";
+}
 
 SeriesRun run_series(uint16_t precision_words, Engine engine = Engine::passes_in_turn, int threads = 1)
 {
@@ -81,10 +95,8 @@ SeriesRun run_series(uint16_t precision_words, Engine engine = Engine::passes_in
         std::vector<char> memory(series_wavefront_bytes() + 64);
         run_wavefront(fractions, precision_words, threads, replay, aligned_to_line(memory));
     } else {
-        LaneLevel level = lane_level_avx2;
-        lane_fastest_level(level);
         std::vector<char> memory(lanes_bytes(precision_words) + 64);
-        run_lanes(level, fractions, precision_words, threads, replay, aligned_to_line(memory));
+        run_lanes(lane_level_of(engine), fractions, precision_words, threads, replay, aligned_to_line(memory));
     }
     const double drift = replay.drift;
     std::string stream = testing::internal::GetCapturedStderr();
@@ -148,7 +160,8 @@ INSTANTIATE_TEST_SUITE_P(Widths, SeriesProgress, testing::ValuesIn(progress_case
 // blocks that the width does not divide evenly (a wavefront block is a
 // sixtieth of the width, rounded up to 8 limbs and at most 128; a block of
 // the lanes is 128 rows on threads, 256 on one, or a 128th of the rows), the
-// full width, and runs that end on term1 and on the combined term.
+// full width, runs that end on term1 and on the combined term, and runs whose
+// last batch starts with term1 one word long (below).
 struct EngineCase {
     Engine engine;
     int threads;
@@ -164,16 +177,51 @@ const SeriesRun& in_turn_run(uint16_t precision_words)
     return found->second;
 }
 
+// Widths whose last batch starts with term1 one word long, and so ends in its
+// first pass or its second: the batch looks for its lengths, and finds the
+// end, in the one word of term1 that the batch before left. A batch of the
+// lanes is 32 passes, of the wavefront 64, and term1 loses some 0.6 words a
+// pass: such widths come every 19 or 20 words for the lanes, every other one
+// of them for the wavefront too; here the first few, and some of many blocks.
+struct OneWordCase {
+    uint16_t precision_words;
+    bool wavefront_too;  // a batch of the wavefront starts there as well
+};
+
+const OneWordCase last_batch_on_one_word[] = {{20, false},  {39, true},  {97, false},  {116, true},  {193, true},
+                                              {270, true},  {289, false}, {539, true}, {1193, true}, {4039, true}};
+
+// Whether a run's passes, batch_size to a batch, end in a batch whose first
+// pass finds term1 one word long.
+bool last_batch_starts_on_one_word(const SeriesRun& run, size_t batch_size)
+{
+    const size_t last_batch_first = (run.passes.size() - 1) / batch_size * batch_size;
+    return last_batch_first > 0 && run.passes[last_batch_first - 1].at(1) == 1;
+}
+
+// Those widths hold what they are there for, with the engines' batches as they are.
+TEST(EngineWidths, EndInABatchThatStartsOnTerm1OneWordLong)
+{
+    for (const OneWordCase& c : last_batch_on_one_word) {
+        const SeriesRun& in_turn = in_turn_run(c.precision_words);
+        EXPECT_TRUE(last_batch_starts_on_one_word(in_turn, batch_lanes)) << c.precision_words << " words, the lanes";
+        EXPECT_EQ(last_batch_starts_on_one_word(in_turn, batch_passes), c.wavefront_too)
+            << c.precision_words << " words, the wavefront";
+    }
+}
+
 class Engines : public testing::TestWithParam<EngineCase> {};
 
 TEST_P(Engines, GiveTheSameTotalDriftAndProgress)
 {
     const EngineCase c = GetParam();
-    LaneLevel fastest;
-    if (c.engine == Engine::lanes && !lane_fastest_level(fastest))
-        GTEST_SKIP() << "the processor does not run the lanes";
-    for (uint16_t w : {1, 2, 3, 4, 5, 7, 8, 9, 13, 22, 31, 32, 33, 64, 100, 127, 128, 129, 159, 257, 500, 510, 511,
-                       512, 513, 1001, 1283, 2049, 4099, 8191, 19691}) {
+    if (c.engine != Engine::wavefront && !lane_level_runs(lane_level_of(c.engine)))
+        GTEST_SKIP() << "the processor does not run the " << engine_name(c.engine);
+    std::vector<uint16_t> widths = {1,   2,   3,   4,   5,   7,   8,   9,   13,   22,   31,   32,   33,   64,   100, 127,
+                                    128, 129, 159, 257, 500, 510, 511, 512, 513, 1001, 1283, 2049, 4099, 8191, 19691};
+    for (const OneWordCase& one_word : last_batch_on_one_word)
+        widths.push_back(one_word.precision_words);
+    for (uint16_t w : widths) {
         const SeriesRun& in_turn = in_turn_run(w);
         const SeriesRun run = run_series(w, c.engine, c.threads);
         ASSERT_EQ(run.total, in_turn.total) << w << " words";
@@ -186,7 +234,7 @@ TEST_P(Engines, GiveTheSameTotalDriftAndProgress)
 std::vector<EngineCase> engine_cases()
 {
     std::vector<EngineCase> cases;
-    for (Engine engine : {Engine::wavefront, Engine::lanes})
+    for (Engine engine : {Engine::wavefront, Engine::lanes_avx2, Engine::lanes_avx512})
         for (int threads : {1, 2, 3, 5, 8})
             cases.push_back({engine, threads});
     return cases;
@@ -194,7 +242,7 @@ std::vector<EngineCase> engine_cases()
 
 INSTANTIATE_TEST_SUITE_P(Threads, Engines, testing::ValuesIn(engine_cases()),
                          [](const testing::TestParamInfo<EngineCase>& p) {
-                             return std::string(p.param.engine == Engine::lanes ? "lanes_" : "wavefront_") +
+                             return std::string(engine_name(p.param.engine)) + "_" +
                                     std::to_string(p.param.threads) + "_threads";
                          });
 

@@ -1,0 +1,36 @@
+// A wavefront's run under a watchdog: a run still going after 10 s ends the
+// test program at once with a message, rather than at CI's timeout.
+#ifndef TESTS_UNIT_WATCHED_RUN_H
+#define TESTS_UNIT_WATCHED_RUN_H
+
+#include "scheduler.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+#include <thread>
+
+inline void run_watched(Wavefront& w, int threads, void (*worker)(void*), void* argument)
+{
+    std::mutex lock;
+    std::condition_variable finished;
+    bool done = false;
+    std::thread watchdog([&] {
+        std::unique_lock<std::mutex> hold(lock);
+        if (!finished.wait_for(hold, std::chrono::seconds(10), [&] { return done; })) {
+            std::fprintf(stderr, "the wavefront has not ended within 10 s: a wait that never ends\n");
+            std::_Exit(1);
+        }
+    });
+    wavefront_run(w, threads, worker, argument);
+    {
+        std::lock_guard<std::mutex> hold(lock);
+        done = true;
+    }
+    finished.notify_all();
+    watchdog.join();
+}
+
+#endif
