@@ -65,6 +65,14 @@
 #ifndef PI_SERIES_LANE_AVX512_STRIP_VECTORS_FEW_TERMS
 #define PI_SERIES_LANE_AVX512_STRIP_VECTORS_FEW_TERMS 4
 #endif
+// NEON, two lanes to a vector in 32 registers: unmeasured, with no 64-bit ARM
+// machine at hand; AVX-512's vectors, as its registers are as many.
+#ifndef PI_SERIES_LANE_NEON_STRIP_VECTORS_MANY_TERMS
+#define PI_SERIES_LANE_NEON_STRIP_VECTORS_MANY_TERMS 2
+#endif
+#ifndef PI_SERIES_LANE_NEON_STRIP_VECTORS_FEW_TERMS
+#define PI_SERIES_LANE_NEON_STRIP_VECTORS_FEW_TERMS 4
+#endif
 
 // The rows of a block of the lanes at the least, on one thread and on more,
 // and the blocks at the most. Each strip fills and drains the lanes at a

@@ -4,7 +4,9 @@
 
 SpigotKernel spigot_fastest_kernel()
 {
-    if (spigot_kernel_runs(spigot_kernel_avx512))
-        return spigot_kernel_avx512;
-    return spigot_kernel_runs(spigot_kernel_avx2) ? spigot_kernel_avx2 : spigot_kernel_scalar;
+    const SpigotKernel fastest_first[] = {spigot_kernel_avx512, spigot_kernel_avx2, spigot_kernel_neon};
+    for (SpigotKernel kernel : fastest_first)
+        if (spigot_kernel_runs(kernel))
+            return kernel;
+    return spigot_kernel_scalar;
 }

@@ -7,6 +7,7 @@
 #include "sweep.h"
 #include "sweep_avx2.h"
 #include "sweep_avx512.h"
+#include "sweep_neon.h"
 
 bool spigot_kernel_runs(SpigotKernel kernel)
 {
@@ -25,6 +26,12 @@ bool spigot_kernel_runs(SpigotKernel kernel)
 #else
         return false;
 #endif
+    case spigot_kernel_neon:
+#if defined(PI_SPIGOT_NEON)
+        return true;
+#else
+        return false;
+#endif
     }
     return false;
 }
@@ -35,6 +42,7 @@ const char* spigot_kernel_name(SpigotKernel kernel)
     case spigot_kernel_scalar: return "scalar";
     case spigot_kernel_avx2: return "avx2";
     case spigot_kernel_avx512: return "avx512";
+    case spigot_kernel_neon: return "neon";
     }
     return "";
 }
@@ -48,6 +56,10 @@ int sweep_kernel_passes(SpigotKernel kernel)
 #if defined(PI_SPIGOT_AVX512)
     if (kernel == spigot_kernel_avx512)
         return sweep_avx512_passes;
+#endif
+#if defined(PI_SPIGOT_NEON)
+    if (kernel == spigot_kernel_neon)
+        return sweep_neon_passes;
 #endif
     assert(kernel == spigot_kernel_scalar);
     return sweep_passes_at_most;
@@ -66,6 +78,12 @@ void sweep_kernel_block(SpigotKernel kernel, uint16_t* cells, const RadixRecipro
 #if defined(PI_SPIGOT_AVX512)
     if (kernel == spigot_kernel_avx512) {
         sweep_block_avx512(cells, reciprocals, first, count, low, high, accumulators);
+        return;
+    }
+#endif
+#if defined(PI_SPIGOT_NEON)
+    if (kernel == spigot_kernel_neon) {
+        sweep_block_neon(cells, reciprocals, first, count, low, high, accumulators);
         return;
     }
 #endif

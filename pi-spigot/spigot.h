@@ -33,12 +33,13 @@ void prepare_reciprocals(RadixReciprocal* reciprocals, unsigned low = 1, unsigne
 
 // The kernels that sweep a batch of passes over a block of cells: the scalar
 // one, in standard C++, which every machine runs, and the vector kernel on
-// the AVX2 and the AVX-512 vectors of x86-64, which the processor may lack and
-// a build may not hold.
+// the AVX2 and the AVX-512 vectors of x86-64, which the processor may lack,
+// and on the NEON vectors of 64-bit ARM; a build may not hold them.
 enum SpigotKernel {
     spigot_kernel_scalar,
     spigot_kernel_avx2,
     spigot_kernel_avx512,
+    spigot_kernel_neon,
 };
 
 // The kernel's name, as the benchmarks and tests show it.

@@ -23,6 +23,12 @@
 #define PI_SPIGOT_AVX512_VECTORS 6
 #endif
 
+// Vectors of two passes side by side in a NEON sweep, in 32 registers: unmeasured, with no 64-bit ARM machine at
+// hand; as many passes as AVX2's batch, in twice the registers.
+#ifndef PI_SPIGOT_NEON_VECTORS
+#define PI_SPIGOT_NEON_VECTORS 12
+#endif
+
 // Cells in a block of the wavefront: with the scalar kernel, on 15 processors, 256 ran as 512, 128 6% slower,
 // 1024 11%, 2048 31%. With the AVX2 kernel, whole runs on 15 busy processors (means of 31 to 41, twice): 512 took
 // 6.1 to 7.4 ms, 1024 5.8 to 6.3 ms (with 15 threads 6.5 to 6.6), 256 6.7 to 7.1, 2048 (15 threads) 6.8 to 7.3:

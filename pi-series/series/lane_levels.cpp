@@ -6,6 +6,7 @@
 #include "series/lanes_avx2.h"
 #include "series/lanes_avx512.h"
 #include "series/lanes_block.h"
+#include "series/lanes_neon.h"
 
 bool lane_level_runs(LaneLevel level)
 {
@@ -22,13 +23,19 @@ bool lane_level_runs(LaneLevel level)
 #else
         return false;
 #endif
+    case lane_level_neon:
+#if defined(PI_SERIES_LANES_NEON)
+        return true;
+#else
+        return false;
+#endif
     }
     return false;
 }
 
 bool lane_fastest_level(LaneLevel& level)
 {
-    const LaneLevel fastest_first[] = {lane_level_avx512, lane_level_avx2};
+    const LaneLevel fastest_first[] = {lane_level_avx512, lane_level_avx2, lane_level_neon};
     for (LaneLevel fastest : fastest_first) {
         if (lane_level_runs(fastest)) {
             level = fastest;
@@ -43,6 +50,7 @@ const char* lane_level_name(LaneLevel level)
     switch (level) {
     case lane_level_avx2: return "avx2";
     case lane_level_avx512: return "avx512";
+    case lane_level_neon: return "neon";
     }
     return "";
 }
@@ -63,6 +71,11 @@ void lanes_block(LaneLevel level, [[maybe_unused]] LaneState& state, [[maybe_unu
     case lane_level_avx512:
 #if defined(PI_SERIES_LANES_AVX512)
         lanes_block_avx512(state, rows, low, high, live, track, track_low);
+#endif
+        return;
+    case lane_level_neon:
+#if defined(PI_SERIES_LANES_NEON)
+        lanes_block_neon(state, rows, low, high, live, track, track_low);
 #endif
         return;
     }

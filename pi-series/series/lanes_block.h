@@ -34,10 +34,11 @@
 constexpr int batch_lanes = PI_SERIES_LANE_BATCH;
 
 // The levels of the kernel that a run may take: x86-64's AVX2 (4 lanes) and
-// AVX-512 (8 lanes).
+// AVX-512 (8 lanes), and 64-bit ARM's NEON (2 lanes).
 enum LaneLevel {
     lane_level_avx2,
     lane_level_avx512,
+    lane_level_neon,
 };
 
 // Whether this build holds the level and this processor runs it.

@@ -5,6 +5,7 @@
 // the lengths found, to the bit.
 #include "series/lanes_block.h"
 
+#include "series/lanes.h"
 #include "series/lane_doubles_plain.h"
 #include "series/lanes_generic.h"
 
@@ -154,7 +155,8 @@ const Kernel kernels[] = {{"plain_2", 2, lane_level_avx2},
                           {"plain_4", 4, lane_level_avx2},
                           {"plain_8", 8, lane_level_avx2},
                           {"avx2", 0, lane_level_avx2},
-                          {"avx512", 0, lane_level_avx512}};
+                          {"avx512", 0, lane_level_avx512},
+                          {"neon", 0, lane_level_neon}};
 
 bool kernel_runs(const Kernel& kernel)
 {
@@ -249,6 +251,33 @@ TEST_P(LanesKernel, FindsTheLengthOfAQuotientAtAWordsEdge)
             }
         }
     }
+}
+
+// A run takes the widest level that runs here: on x86-64, AVX-512 where the
+// processor has it, else AVX2; on 64-bit ARM, NEON, which every such
+// processor has; elsewhere none, and the word-by-word engines.
+TEST(LaneLevels, ARunTakesTheWidestThatRunsHere)
+{
+    const struct {
+        LaneLevel level;
+        int lanes;
+    } levels[] = {{lane_level_avx2, 4}, {lane_level_avx512, 8}, {lane_level_neon, 2}};
+    int widest = 0;
+    LaneLevel expected = lane_level_avx2;
+    for (const auto& l : levels) {
+        if (lane_level_runs(l.level) && l.lanes > widest) {
+            widest = l.lanes;
+            expected = l.level;
+        }
+    }
+    LaneLevel level = lane_level_avx2;
+    ASSERT_EQ(series_takes_lanes(level), widest > 0);
+    if (widest > 0) {
+        EXPECT_EQ(lane_level_name(level), std::string(lane_level_name(expected)));
+    }
+#if defined(__aarch64__) && !defined(PI_PORTABLE_ARITHMETIC)
+    EXPECT_EQ(lane_level_name(level), std::string("neon")) << "every 64-bit ARM processor has NEON";
+#endif
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, LanesKernel, testing::ValuesIn(kernels),

@@ -66,17 +66,20 @@ struct SeriesRun {
 // How the passes run: one after the other, as a wavefront on a number of
 // threads (1: the calling thread's own), or as the lanes of vectors likewise,
 // on the AVX2 level or the AVX-512 one.
-enum class Engine { passes_in_turn, wavefront, lanes_avx2, lanes_avx512 };
+enum class Engine { passes_in_turn, wavefront, lanes_avx2, lanes_avx512, lanes_neon };
 
 // The level of the lanes that an engine runs on.
 LaneLevel lane_level_of(Engine engine)
 {
-    return engine == Engine::lanes_avx512 ? lane_level_avx512 : lane_level_avx2;
+    return engine == Engine::lanes_avx512 ? lane_level_avx512
+           : engine == Engine::lanes_neon ? lane_level_neon
+                                          : lane_level_avx2;
 }
 
 const char* engine_name(Engine engine)
 {
-    return engine == Engine::wavefront ? "wavefront" : engine == Engine::lanes_avx2 ? "lanes_avx2" : "lanes_avx512";
+    return engine == Engine::wavefront ? "wavefront" : engine == Engine::passes_in_turn ? "passes_in_turn"
+                                                                                         : lane_level_name(lane_level_of(engine));
 }
 
 SeriesRun run_series(uint16_t precision_words, Engine engine = Engine::passes_in_turn, int threads = 1)
@@ -234,7 +237,7 @@ TEST_P(Engines, GiveTheSameTotalDriftAndProgress)
 std::vector<EngineCase> engine_cases()
 {
     std::vector<EngineCase> cases;
-    for (Engine engine : {Engine::wavefront, Engine::lanes_avx2, Engine::lanes_avx512})
+    for (Engine engine : {Engine::wavefront, Engine::lanes_avx2, Engine::lanes_avx512, Engine::lanes_neon})
         for (int threads : {1, 2, 3, 5, 8})
             cases.push_back({engine, threads});
     return cases;
@@ -242,7 +245,8 @@ std::vector<EngineCase> engine_cases()
 
 INSTANTIATE_TEST_SUITE_P(Threads, Engines, testing::ValuesIn(engine_cases()),
                          [](const testing::TestParamInfo<EngineCase>& p) {
-                             return std::string(engine_name(p.param.engine)) + "_" +
+                             return std::string(p.param.engine == Engine::wavefront ? "" : "lanes_") +
+                                    engine_name(p.param.engine) + "_" +
                                     std::to_string(p.param.threads) + "_threads";
                          });
 

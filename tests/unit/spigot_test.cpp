@@ -135,7 +135,7 @@ TEST(SpigotReciprocals, AreTheSameBlockByBlock)
     }
 }
 
-const SpigotKernel kernels[] = {spigot_kernel_scalar, spigot_kernel_avx2, spigot_kernel_avx512};
+const SpigotKernel kernels[] = {spigot_kernel_scalar, spigot_kernel_avx2, spigot_kernel_avx512, spigot_kernel_neon};
 
 // A sweep of a batch under test: a kernel of the program's, or the vector
 // kernel on the plain layer at a width, with vectors of its own.
@@ -145,8 +145,9 @@ struct Sweeper {
     SpigotKernel kernel;
 };
 
-const Sweeper sweepers[] = {{"scalar", 0, spigot_kernel_scalar}, {"avx2", 0, spigot_kernel_avx2},
-                            {"avx512", 0, spigot_kernel_avx512}, {"plain_2", 2, spigot_kernel_scalar},
+const Sweeper sweepers[] = {{"scalar", 0, spigot_kernel_scalar},  {"avx2", 0, spigot_kernel_avx2},
+                            {"avx512", 0, spigot_kernel_avx512},  {"neon", 0, spigot_kernel_neon},
+                            {"plain_2", 2, spigot_kernel_scalar},
                             {"plain_4", 4, spigot_kernel_scalar}, {"plain_8", 8, spigot_kernel_scalar}};
 
 bool sweeper_runs(const Sweeper& s)
@@ -183,6 +184,29 @@ void sweeper_block(const Sweeper& s, uint16_t* cells, const RadixReciprocal* rec
         break;
     default: sweep_kernel_block(s.kernel, cells, reciprocals, first, count, low, high, accumulators); break;
     }
+}
+
+// A run takes the widest kernel that runs here: on x86-64, AVX-512 where the
+// processor has it, else AVX2; on 64-bit ARM, NEON, which every such
+// processor has; elsewhere the scalar one.
+TEST(SpigotKernels, ARunTakesTheWidestThatRunsHere)
+{
+    const struct {
+        SpigotKernel kernel;
+        int lanes;
+    } widths[] = {{spigot_kernel_scalar, 1}, {spigot_kernel_avx2, 4}, {spigot_kernel_avx512, 8}, {spigot_kernel_neon, 2}};
+    int widest = 0;
+    SpigotKernel expected = spigot_kernel_scalar;
+    for (const auto& w : widths) {
+        if (spigot_kernel_runs(w.kernel) && w.lanes > widest) {
+            widest = w.lanes;
+            expected = w.kernel;
+        }
+    }
+    EXPECT_EQ(spigot_kernel_name(spigot_fastest_kernel()), std::string(spigot_kernel_name(expected)));
+#if defined(__aarch64__) && !defined(PI_PORTABLE_ARITHMETIC)
+    EXPECT_EQ(spigot_kernel_name(spigot_fastest_kernel()), std::string("neon")) << "every 64-bit ARM processor has NEON";
+#endif
 }
 
 struct SpigotCase {

@@ -14,6 +14,7 @@
 #include "series/lanes_avx2.h"
 #include "series/lanes_avx512.h"
 #include "series/lanes_block.h"
+#include "series/lanes_neon.h"
 
 namespace {
 
@@ -35,6 +36,9 @@ std::vector<LayerCase> layer_cases()
 #endif
 #if defined(PI_SERIES_LANES_AVX512)
     cases.push_back({"avx512", lane_level_avx512, 8, doubles_ops_avx512, doubles_ops_plain_8});
+#endif
+#if defined(PI_SERIES_LANES_NEON)
+    cases.push_back({"neon", lane_level_neon, 2, doubles_ops_neon, doubles_ops_plain_2});
 #endif
     return cases;
 }

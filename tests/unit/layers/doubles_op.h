@@ -28,11 +28,13 @@ constexpr int doubles_ops_out(int width)
     return doubles_op_count * width + 3;
 }
 
-// Each level's ops: the plain layer at 4 and 8 lanes, AVX2 and AVX-512 (on
-// processors that run them).
+// Each level's ops: the plain layer at 2, 4 and 8 lanes, AVX2, AVX-512 (on
+// processors that run them) and NEON.
+void doubles_ops_plain_2(const double* a, const double* b, const double* c, bool flag, double* out);
 void doubles_ops_plain_4(const double* a, const double* b, const double* c, bool flag, double* out);
 void doubles_ops_plain_8(const double* a, const double* b, const double* c, bool flag, double* out);
 void doubles_ops_avx2(const double* a, const double* b, const double* c, bool flag, double* out);
 void doubles_ops_avx512(const double* a, const double* b, const double* c, bool flag, double* out);
+void doubles_ops_neon(const double* a, const double* b, const double* c, bool flag, double* out);
 
 #endif

@@ -11,6 +11,7 @@
 #include "spigot.h"
 #include "sweep_avx2.h"
 #include "sweep_avx512.h"
+#include "sweep_neon.h"
 #include "words_op.h"
 
 namespace {
@@ -33,6 +34,9 @@ std::vector<LayerCase> layer_cases()
 #endif
 #if defined(PI_SPIGOT_AVX512)
     cases.push_back({"avx512", spigot_kernel_avx512, 8, words_ops_avx512, words_ops_plain_8});
+#endif
+#if defined(PI_SPIGOT_NEON)
+    cases.push_back({"neon", spigot_kernel_neon, 2, words_ops_neon, words_ops_plain_2});
 #endif
     return cases;
 }

@@ -31,10 +31,12 @@ constexpr int words_ops_out(int width)
 }
 
 // Each level's ops on lanes a and b and width reciprocals: the plain layer at
-// 4 and 8 lanes, AVX2 and AVX-512 (on processors that run them).
+// 2, 4 and 8 lanes, AVX2, AVX-512 (on processors that run them) and NEON.
+void words_ops_plain_2(const uint64_t* a, const uint64_t* b, const RadixReciprocal* r, uint64_t* out);
 void words_ops_plain_4(const uint64_t* a, const uint64_t* b, const RadixReciprocal* r, uint64_t* out);
 void words_ops_plain_8(const uint64_t* a, const uint64_t* b, const RadixReciprocal* r, uint64_t* out);
 void words_ops_avx2(const uint64_t* a, const uint64_t* b, const RadixReciprocal* r, uint64_t* out);
 void words_ops_avx512(const uint64_t* a, const uint64_t* b, const RadixReciprocal* r, uint64_t* out);
+void words_ops_neon(const uint64_t* a, const uint64_t* b, const RadixReciprocal* r, uint64_t* out);
 
 #endif

@@ -1,0 +1,16 @@
+// The lanes' kernel on the NEON level of the vector layer.
+#include "series/lanes_neon.h"
+
+#if defined(PI_SERIES_LANES_NEON)
+
+#include "series/lane_doubles_neon.h"
+#include "series/lanes_generic.h"
+
+void lanes_block_neon(LaneState& state, const LaneRows& rows, unsigned low, unsigned high, int live,
+                      const bool* track, unsigned track_low)
+{
+    lanes_block_of<lanes_neon::Doubles, PI_SERIES_LANE_NEON_STRIP_VECTORS_MANY_TERMS,
+                   PI_SERIES_LANE_NEON_STRIP_VECTORS_FEW_TERMS>(state, rows, low, high, live, track, track_low);
+}
+
+#endif

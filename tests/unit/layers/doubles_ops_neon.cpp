@@ -1,0 +1,13 @@
+// The ops of the NEON layer of doubles, where the build holds it.
+#include "series/lane_doubles_neon.h"
+
+#if defined(PI_SERIES_LANES_NEON)
+
+#include "doubles_ops.h"
+
+void doubles_ops_neon(const double* a, const double* b, const double* c, bool flag, double* out)
+{
+    doubles_ops<lanes_neon::Doubles>(a, b, c, flag, out);
+}
+
+#endif
