@@ -20,7 +20,7 @@
 // Vectors of eight passes side by side in an AVX-512 sweep (a batch of eight times as many passes), in 32
 // registers.
 #ifndef PI_SPIGOT_AVX512_VECTORS
-#define PI_SPIGOT_AVX512_VECTORS 6
+#define PI_SPIGOT_AVX512_VECTORS 8
 #endif
 
 // Vectors of two passes side by side in a NEON sweep, in 32 registers: unmeasured, with no 64-bit ARM machine at

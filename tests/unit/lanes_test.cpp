@@ -5,8 +5,11 @@
 // the lengths found, to the bit.
 #include "series/lanes_block.h"
 
-#include "series/lanes.h"
 #include "series/lane_doubles_plain.h"
+#include "series/lanes.h"
+#include "series/lanes_avx2.h"
+#include "series/lanes_avx512.h"
+#include "series/lanes_neon.h"
 #include "series/lanes_generic.h"
 
 #include <gtest/gtest.h>
@@ -151,12 +154,21 @@ struct Kernel {
     LaneLevel level;
 };
 
-const Kernel kernels[] = {{"plain_2", 2, lane_level_avx2},
-                          {"plain_4", 4, lane_level_avx2},
-                          {"plain_8", 8, lane_level_avx2},
-                          {"avx2", 0, lane_level_avx2},
-                          {"avx512", 0, lane_level_avx512},
-                          {"neon", 0, lane_level_neon}};
+// The plain layer's widths, and the levels that this build holds.
+std::vector<Kernel> kernels()
+{
+    std::vector<Kernel> k = {{"plain_2", 2, lane_level_avx2}, {"plain_4", 4, lane_level_avx2}, {"plain_8", 8, lane_level_avx2}};
+#if defined(PI_SERIES_LANES_AVX2)
+    k.push_back({"avx2", 0, lane_level_avx2});
+#endif
+#if defined(PI_SERIES_LANES_AVX512)
+    k.push_back({"avx512", 0, lane_level_avx512});
+#endif
+#if defined(PI_SERIES_LANES_NEON)
+    k.push_back({"neon", 0, lane_level_neon});
+#endif
+    return k;
+}
 
 bool kernel_runs(const Kernel& kernel)
 {
@@ -280,7 +292,7 @@ TEST(LaneLevels, ARunTakesTheWidestThatRunsHere)
 #endif
 }
 
-INSTANTIATE_TEST_SUITE_P(Levels, LanesKernel, testing::ValuesIn(kernels),
+INSTANTIATE_TEST_SUITE_P(Levels, LanesKernel, testing::ValuesIn(kernels()),
                          [](const testing::TestParamInfo<Kernel>& p) { return std::string(p.param.name); });
 
 }  // namespace

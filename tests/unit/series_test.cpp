@@ -2,6 +2,8 @@
 #include "series/in_turn.h"
 #include "series/lanes.h"
 #include "series/lanes_avx2.h"
+#include "series/lanes_avx512.h"
+#include "series/lanes_neon.h"
 #include "series/replay.h"
 #include "series/series.h"
 #include "series/wavefront.h"
@@ -237,7 +239,18 @@ TEST_P(Engines, GiveTheSameTotalDriftAndProgress)
 std::vector<EngineCase> engine_cases()
 {
     std::vector<EngineCase> cases;
-    for (Engine engine : {Engine::wavefront, Engine::lanes_avx2, Engine::lanes_avx512, Engine::lanes_neon})
+    std::vector<Engine> engines = {Engine::wavefront};
+    // The levels of the lanes that this build holds.
+#if defined(PI_SERIES_LANES_AVX2)
+    engines.push_back(Engine::lanes_avx2);
+#endif
+#if defined(PI_SERIES_LANES_AVX512)
+    engines.push_back(Engine::lanes_avx512);
+#endif
+#if defined(PI_SERIES_LANES_NEON)
+    engines.push_back(Engine::lanes_neon);
+#endif
+    for (Engine engine : engines)
         for (int threads : {1, 2, 3, 5, 8})
             cases.push_back({engine, threads});
     return cases;

@@ -13,6 +13,9 @@
 #include <vector>
 
 #include "lane_words_plain.h"
+#include "sweep_avx2.h"
+#include "sweep_avx512.h"
+#include "sweep_neon.h"
 #include "read_file.h"
 #include "reference_spigot.h"
 #include "sweep.h"
@@ -135,7 +138,21 @@ TEST(SpigotReciprocals, AreTheSameBlockByBlock)
     }
 }
 
-const SpigotKernel kernels[] = {spigot_kernel_scalar, spigot_kernel_avx2, spigot_kernel_avx512, spigot_kernel_neon};
+// The kernels that this build holds.
+std::vector<SpigotKernel> kernels()
+{
+    std::vector<SpigotKernel> k = {spigot_kernel_scalar};
+#if defined(PI_SPIGOT_AVX2)
+    k.push_back(spigot_kernel_avx2);
+#endif
+#if defined(PI_SPIGOT_AVX512)
+    k.push_back(spigot_kernel_avx512);
+#endif
+#if defined(PI_SPIGOT_NEON)
+    k.push_back(spigot_kernel_neon);
+#endif
+    return k;
+}
 
 // A sweep of a batch under test: a kernel of the program's, or the vector
 // kernel on the plain layer at a width, with vectors of its own.
@@ -145,10 +162,17 @@ struct Sweeper {
     SpigotKernel kernel;
 };
 
-const Sweeper sweepers[] = {{"scalar", 0, spigot_kernel_scalar},  {"avx2", 0, spigot_kernel_avx2},
-                            {"avx512", 0, spigot_kernel_avx512},  {"neon", 0, spigot_kernel_neon},
-                            {"plain_2", 2, spigot_kernel_scalar},
-                            {"plain_4", 4, spigot_kernel_scalar}, {"plain_8", 8, spigot_kernel_scalar}};
+// Those kernels, and the plain layer's widths.
+std::vector<Sweeper> sweepers()
+{
+    std::vector<Sweeper> s;
+    for (SpigotKernel kernel : kernels())
+        s.push_back({spigot_kernel_name(kernel), 0, kernel});
+    for (const Sweeper& plain : {Sweeper{"plain_2", 2, spigot_kernel_scalar}, Sweeper{"plain_4", 4, spigot_kernel_scalar},
+                                 Sweeper{"plain_8", 8, spigot_kernel_scalar}})
+        s.push_back(plain);
+    return s;
+}
 
 bool sweeper_runs(const Sweeper& s)
 {
@@ -234,7 +258,7 @@ TEST_P(SpigotAgainstStraightforward, GivesPisDigitsAndLeavesTheSameTable)
 std::vector<SpigotCase> spigot_cases()
 {
     std::vector<SpigotCase> cases;
-    for (SpigotKernel kernel : kernels)
+    for (SpigotKernel kernel : kernels())
         for (int threads : {1, 2, 3, 8})
             for (int passes : {1, 2, 3, 4, 5, 7, 37, 500, spigot_passes - 3, spigot_passes})
                 cases.push_back({kernel, passes, threads});
@@ -294,7 +318,7 @@ TEST_P(SweepAgainstStraightforward, LeavesTheSameTableAndGroups)
 std::vector<SweepCase> sweep_cases()
 {
     std::vector<SweepCase> cases;
-    for (const Sweeper& sweeper : sweepers)
+    for (const Sweeper& sweeper : sweepers())
         for (unsigned block : {1u, 2u, 5u, 23u, 24u, 25u, 100u, 512u, 40000u})
             for (int first : {0, 1, 200})
                 for (int less : {0, 1, 2})
