@@ -18,7 +18,9 @@
 #endif
 
 // Vectors of eight passes side by side in an AVX-512 sweep (a batch of eight times as many passes), in 32
-// registers.
+// registers: all passes on one thread of an AMD EPYC with AVX-512, the kernel alone (medians of 7, three times in
+// turn), 8 took 6.2 to 6.3 ms, 7 6.5 to 6.6, 6 6.7, 5 7.5, 4 9.6, 3 11.4; whole runs, pinned and on 15
+// processors, 8 as fast as 6 within the noise.
 #ifndef PI_SPIGOT_AVX512_VECTORS
 #define PI_SPIGOT_AVX512_VECTORS 8
 #endif
