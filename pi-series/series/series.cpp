@@ -16,7 +16,10 @@ int series_threads(uint16_t precision_words)
 {
     if (precision_words < PI_SERIES_THREADS_FROM_WORDS)
         return 1;
-    return std::min(usable_processors(), PI_SERIES_THREADS_AT_MOST);
+    LaneLevel level;
+    const int paying = precision_words / (series_takes_lanes(level) ? PI_SERIES_LANE_WORDS_A_THREAD
+                                                                   : PI_SERIES_WORDS_A_THREAD);
+    return std::min({usable_processors(), paying, PI_SERIES_THREADS_AT_MOST});
 }
 
 std::size_t series_memory_bytes(uint16_t precision_words, int threads)
