@@ -33,12 +33,15 @@ first_processor() {
   taskset -pc $$ | sed 's/.*: //; s/[-,].*//'
 }
 
-# All the processors that this shell may run on, for taskset -c: where runs of
-# a few milliseconds on one processor and on all are compared, both go through
-# taskset, so that both pay for its start (bench/plot-runs). Against runs of a
-# tenth of a second and more, the program runs on its own.
-all_processors() {
-  taskset -pc $$ | sed 's/.*: //'
+# The processors that this shell may run on, and so the runs that it times,
+# for their heading: "15 processors (0-14)", "1 processor (5)". nproc counts
+# them from the shell's affinity; the OpenMP variables, which nproc also
+# honours, are left out.
+processors() {
+  local count plural=s
+  count=$(env -u OMP_NUM_THREADS -u OMP_THREAD_LIMIT nproc)
+  ((count != 1)) || plural=
+  echo "$count processor$plural ($(taskset -pc $$ | sed 's/.*: //'))"
 }
 
 # The median of the ratios of two programs' runs side by side: $1 and $2 hold
@@ -51,61 +54,49 @@ pair_ratio() {
 
 # Runs the programs of the arrays names, programs and arguments (each
 # program's one argument, or none where it is empty) in turn, round after
-# round, every program once a round each way: $1 rounds through taskset on
-# all the processors, $2 pinned to the first. Leaves program j's seconds,
-# space separated, in all_times[j] and pinned_times[j], and its peak resident
-# memory in KB, from one run before them on all the processors, in peak[j].
+# round, every program once a round, $1 rounds, each run on the processors
+# that this shell may run on: nothing timed goes through taskset, whose own
+# start, some 1.5 ms, would weigh on runs of a few milliseconds, so pinned
+# figures come from running the whole benchmark under taskset. Leaves program
+# j's seconds, space separated, in timings[j], and its peak resident memory in
+# KB, from one run before them, in peak[j].
 # shellcheck disable=SC2154  # the arrays are the caller's
 run_in_turn() {
-  local rounds_all=$1 rounds_pinned=$2 cpus cpu i j rounds seconds
-  cpus=$(all_processors)
-  cpu=$(first_processor)
-  rounds=$((rounds_all > rounds_pinned ? rounds_all : rounds_pinned))
-  all_times=() pinned_times=() peak=()
+  local rounds=$1 i j seconds
+  timings=() peak=()
   for j in "${!programs[@]}"; do
     read -r _ "peak[j]" < <(timed "${programs[j]}" ${arguments[j]:+"${arguments[j]}"})
   done
   for ((i = 0; i < rounds; i++)); do
     for j in "${!programs[@]}"; do
-      if ((i < rounds_all)); then
-        read -r seconds < <(timed_wall taskset -c "$cpus" "${programs[j]}" ${arguments[j]:+"${arguments[j]}"})
-        all_times[j]+=" $seconds"
-      fi
-      if ((i < rounds_pinned)); then
-        read -r seconds < <(timed_wall taskset -c "$cpu" "${programs[j]}" ${arguments[j]:+"${arguments[j]}"})
-        pinned_times[j]+=" $seconds"
-      fi
+      read -r seconds < <(timed_wall "${programs[j]}" ${arguments[j]:+"${arguments[j]}"})
+      timings[j]+=" $seconds"
     done
   done
 }
 
-# After run_in_turn, a line per program: its name, its medians on all the
-# processors and pinned, its peak memory, and a ratio for each entry
-# "HEADING MODE J" of the array ratio_columns (MODE all or pinned): the
-# program's pair ratio against program J, both run that way. The ratios of a
-# program against itself, and of the programs from index $1 on, are left out.
+# After run_in_turn, a line per program: its name, its median, its peak
+# memory, and a ratio for each entry "HEADING J" of the array ratio_columns:
+# the program's pair ratio against program J. The ratios of a program against
+# itself, and of the programs from index $1 on, are left out.
 # shellcheck disable=SC2154  # the arrays are the caller's and run_in_turn's
 print_table() {
-  local first_skipped=$1 j column heading mode other line times_all times_pinned
-  line=$(printf '  %-24s %8s %8s %9s' "" "all, s" "one, s" "peak KB")
+  local first_skipped=$1 j column heading other line run_times
+  line=$(printf '  %-24s %8s %9s' "" "median s" "peak KB")
   for column in "${ratio_columns[@]}"; do
     read -r heading _ <<<"$column"
-    line+=$(printf ' %12s' "$heading")
+    line+=$(printf ' %10s' "$heading")
   done
   echo "$line"
   for j in "${!programs[@]}"; do
-    read -ra times_all <<<"${all_times[j]}"
-    read -ra times_pinned <<<"${pinned_times[j]}"
-    line=$(printf '  %-24s %8s %8s %9s' "${names[j]}" "$(median "${times_all[@]}")" \
-      "$(median "${times_pinned[@]}")" "${peak[j]}")
+    read -ra run_times <<<"${timings[j]}"
+    line=$(printf '  %-24s %8s %9s' "${names[j]}" "$(median "${run_times[@]}")" "${peak[j]}")
     for column in "${ratio_columns[@]}"; do
-      read -r _ mode other <<<"$column"
+      read -r _ other <<<"$column"
       if ((j == other || j >= first_skipped)); then
-        line+=$(printf ' %12s' "")
-      elif [ "$mode" = all ]; then
-        line+=$(printf ' %12s' "$(pair_ratio "${all_times[j]}" "${all_times[other]}")")
+        line+=$(printf ' %10s' "")
       else
-        line+=$(printf ' %12s' "$(pair_ratio "${pinned_times[j]}" "${pinned_times[other]}")")
+        line+=$(printf ' %10s' "$(pair_ratio "${timings[j]}" "${timings[other]}")")
       fi
     done
     echo "$line"
