@@ -37,13 +37,14 @@ struct Words {
     {
         return {_mm256_loadu_si256(reinterpret_cast<const __m256i*>(from))};
     }
-    // x86-64 is little-endian: a reciprocal's multiplier, then its shift above.
-    PI_VECTOR_INLINE static Words load_reciprocals(const RadixReciprocal* from)
-    {
-        static_assert(sizeof(RadixReciprocal) == 8, "a reciprocal to a lane");
-        return {_mm256_loadu_si256(reinterpret_cast<const __m256i*>(from))};
-    }
 };
+
+// x86-64 is little-endian: a reciprocal's multiplier, then its shift above.
+PI_VECTOR_INLINE void load_reciprocals(Words& to, const RadixReciprocal* from)
+{
+    static_assert(sizeof(RadixReciprocal) == 8, "a reciprocal to a lane");
+    to = {_mm256_loadu_si256(reinterpret_cast<const __m256i*>(from))};
+}
 
 PI_VECTOR_INLINE void store(uint64_t* to, Words a)
 {

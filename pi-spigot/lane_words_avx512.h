@@ -37,13 +37,14 @@ struct Words {
     __m512i v;
     PI_VECTOR_INLINE static Words splat(uint64_t x) { return {_mm512_set1_epi64(static_cast<long long>(x))}; }
     PI_VECTOR_INLINE static Words load(const uint64_t* from) { return {_mm512_loadu_si512(from)}; }
-    // x86-64 is little-endian: a reciprocal's multiplier, then its shift above.
-    PI_VECTOR_INLINE static Words load_reciprocals(const RadixReciprocal* from)
-    {
-        static_assert(sizeof(RadixReciprocal) == 8, "a reciprocal to a lane");
-        return {_mm512_loadu_si512(from)};
-    }
 };
+
+// x86-64 is little-endian: a reciprocal's multiplier, then its shift above.
+PI_VECTOR_INLINE void load_reciprocals(Words& to, const RadixReciprocal* from)
+{
+    static_assert(sizeof(RadixReciprocal) == 8, "a reciprocal to a lane");
+    to = {_mm512_loadu_si512(from)};
+}
 
 PI_VECTOR_INLINE void store(uint64_t* to, Words a)
 {

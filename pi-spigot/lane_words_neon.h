@@ -30,15 +30,16 @@ struct Words {
     uint64x2_t v;
     PI_VECTOR_INLINE static Words splat(uint64_t x) { return {vdupq_n_u64(x)}; }
     PI_VECTOR_INLINE static Words load(const uint64_t* from) { return {vld1q_u64(from)}; }
-    // Each lane the multiplier of its reciprocal, the shift above it: the
-    // pairs of 32-bit words loaded apart, whatever the byte order.
-    PI_VECTOR_INLINE static Words load_reciprocals(const RadixReciprocal* from)
-    {
-        static_assert(sizeof(RadixReciprocal) == 8, "a reciprocal to a lane");
-        const uint32x2x2_t pairs = vld2_u32(&from->multiplier);
-        return {vorrq_u64(vmovl_u32(pairs.val[0]), vshlq_n_u64(vmovl_u32(pairs.val[1]), 32))};
-    }
 };
+
+// Each lane the multiplier of its reciprocal, the shift above it: the pairs
+// of 32-bit words loaded apart, whatever the byte order.
+PI_VECTOR_INLINE void load_reciprocals(Words& to, const RadixReciprocal* from)
+{
+    static_assert(sizeof(RadixReciprocal) == 8, "a reciprocal to a lane");
+    const uint32x2x2_t pairs = vld2_u32(&from->multiplier);
+    to = {vorrq_u64(vmovl_u32(pairs.val[0]), vshlq_n_u64(vmovl_u32(pairs.val[1]), 32))};
+}
 
 PI_VECTOR_INLINE void store(uint64_t* to, Words a)
 {

@@ -124,7 +124,8 @@ PI_VECTOR_INLINE void full_rounds(uint16_t* cells, const RadixReciprocal* recipr
         PI_VECTOR_UNROLL
         for (int g = V - 1; g >= 0; --g) {
             const W in = shift_up(scaled[g], g == 0 ? new_cell : scaled[g - 1]);
-            const W reciprocal = W::load_reciprocals(reciprocals + i + W::width * g);
+            W reciprocal;
+            load_reciprocals(reciprocal, reciprocals + i + W::width * g);
             step(in, reciprocal, at_plus(at, W::width * g), weighted[g], scaled[g]);
         }
         cells[i + lanes - 1] = last_cell(scaled[V - 1]);
@@ -226,7 +227,7 @@ PI_VECTOR_FUNCTION void sweep_block_of(uint16_t* cells, const RadixReciprocal* r
         next[k] = low + k < spigot_cells ? reciprocals[low + k] : RadixReciprocal{0, 0};
     PI_VECTOR_UNROLL
     for (int g = 0; g < V; ++g)
-        s.reciprocal[g] = W::load_reciprocals(next + W::width * g);
+        load_reciprocals(s.reciprocal[g], next + W::width * g);
     edge_rounds<W, V, true>(cells, reciprocals, static_cast<int>(low), static_cast<int>(low) - lanes + 1, low,
                             first_top, s);
     PI_VECTOR_UNROLL

@@ -34,7 +34,7 @@ PI_VECTOR_FUNCTION void words_ops(const uint64_t* a_lanes, const uint64_t* b_lan
     results[op_select] = select(greater(a_low, b_low), a, b);
     results[op_shift_up] = shift_up(a, b);
     results[op_splat] = W::splat(b_lanes[0]);
-    results[op_load_reciprocals] = W::load_reciprocals(r);
+    load_reciprocals(results[op_load_reciprocals], r);
     for (int op = 0; op < words_op_count; ++op)
         store(out + op * W::width, results[op]);
     out[words_op_count * W::width] = last_lane(a);
