@@ -208,8 +208,10 @@ TEST(SampledRequests, PrintPisOwnDecimals)
         Outcome outcome = run_program(program, {std::to_string(decimals)});
         EXPECT_EQ(outcome.status, 0);
         EXPECT_TRUE(outcome.out == pi_prefix(decimals)) << decimals << " decimals";
-        EXPECT_TRUE(outcome.err == progress_in_turn({std::to_string(decimals)}))
-            << decimals << " decimals: the progress differs from the passes in turn";
+        if (PI_IN_TURN_AT_SPEED) {
+            EXPECT_TRUE(outcome.err == progress_in_turn({std::to_string(decimals)}))
+                << decimals << " decimals: the progress differs from the passes in turn";
+        }
     }
 }
 

@@ -167,11 +167,6 @@ INSTANTIATE_TEST_SUITE_P(Widths, SeriesProgress, testing::ValuesIn(progress_case
 // the lanes is 128 rows on threads, 256 on one, or a 128th of the rows), the
 // full width, runs that end on term1 and on the combined term, and runs whose
 // last batch starts with term1 one word long (below).
-struct EngineCase {
-    Engine engine;
-    int threads;
-};
-
 // The passes one after the other for a width, run once for all the cases.
 const SeriesRun& in_turn_run(uint16_t precision_words)
 {
@@ -215,32 +210,35 @@ TEST(EngineWidths, EndInABatchThatStartsOnTerm1OneWordLong)
     }
 }
 
-class Engines : public testing::TestWithParam<EngineCase> {};
+class Engines : public testing::TestWithParam<Engine> {};
 
+// Each engine on every thread count in one test, so that the passes in turn
+// run once a width for all of them.
 TEST_P(Engines, GiveTheSameTotalDriftAndProgress)
 {
-    const EngineCase c = GetParam();
-    if (c.engine != Engine::wavefront && !lane_level_runs(lane_level_of(c.engine)))
-        GTEST_SKIP() << "the processor does not run the " << engine_name(c.engine);
+    const Engine engine = GetParam();
+    if (engine != Engine::wavefront && !lane_level_runs(lane_level_of(engine)))
+        GTEST_SKIP() << "the processor does not run the " << engine_name(engine);
     std::vector<uint16_t> widths = {1,   2,   3,   4,   5,   7,   8,   9,   13,   22,   31,   32,   33,   64,   100, 127,
                                     128, 129, 159, 257, 500, 510, 511, 512, 513, 1001, 1283, 2049, 4099, 8191, 19691};
     for (const OneWordCase& one_word : last_batch_on_one_word)
         widths.push_back(one_word.precision_words);
     for (uint16_t w : widths) {
         const SeriesRun& in_turn = in_turn_run(w);
-        const SeriesRun run = run_series(w, c.engine, c.threads);
-        ASSERT_EQ(run.total, in_turn.total) << w << " words";
-        ASSERT_EQ(run.total_length, in_turn.total_length) << w << " words";
-        ASSERT_EQ(run.drift, in_turn.drift) << w << " words";
-        ASSERT_TRUE(run.stream == in_turn.stream) << w << " words: the progress differs";
+        for (int threads : {1, 2, 3, 5, 8}) {
+            const SeriesRun run = run_series(w, engine, threads);
+            ASSERT_EQ(run.total, in_turn.total) << w << " words on " << threads << " threads";
+            ASSERT_EQ(run.total_length, in_turn.total_length) << w << " words on " << threads << " threads";
+            ASSERT_EQ(run.drift, in_turn.drift) << w << " words on " << threads << " threads";
+            ASSERT_TRUE(run.stream == in_turn.stream) << w << " words on " << threads << " threads: the progress differs";
+        }
     }
 }
 
-std::vector<EngineCase> engine_cases()
+// The wavefront, and the levels of the lanes that this build holds.
+std::vector<Engine> engine_cases()
 {
-    std::vector<EngineCase> cases;
     std::vector<Engine> engines = {Engine::wavefront};
-    // The levels of the lanes that this build holds.
 #if defined(PI_SERIES_LANES_AVX2)
     engines.push_back(Engine::lanes_avx2);
 #endif
@@ -250,17 +248,12 @@ std::vector<EngineCase> engine_cases()
 #if defined(PI_SERIES_LANES_NEON)
     engines.push_back(Engine::lanes_neon);
 #endif
-    for (Engine engine : engines)
-        for (int threads : {1, 2, 3, 5, 8})
-            cases.push_back({engine, threads});
-    return cases;
+    return engines;
 }
 
 INSTANTIATE_TEST_SUITE_P(Threads, Engines, testing::ValuesIn(engine_cases()),
-                         [](const testing::TestParamInfo<EngineCase>& p) {
-                             return std::string(p.param.engine == Engine::wavefront ? "" : "lanes_") +
-                                    engine_name(p.param.engine) + "_" +
-                                    std::to_string(p.param.threads) + "_threads";
+                         [](const testing::TestParamInfo<Engine>& p) {
+                             return std::string(p.param == Engine::wavefront ? "" : "lanes_") + engine_name(p.param);
                          });
 
 }  // namespace

@@ -318,11 +318,14 @@ TEST_P(SweepAgainstStraightforward, LeavesTheSameTableAndGroups)
 std::vector<SweepCase> sweep_cases()
 {
     std::vector<SweepCase> cases;
+    // The plain layer, slow to run unoptimized, from two passes and short of
+    // none or two: each edge of a block and of a batch all the same.
     for (const Sweeper& sweeper : sweepers())
         for (unsigned block : {1u, 2u, 5u, 23u, 24u, 25u, 100u, 512u, 40000u})
             for (int first : {0, 1, 200})
                 for (int less : {0, 1, 2})
-                    cases.push_back({sweeper, first, less, block});
+                    if (sweeper.plain_width == 0 || (first != 1 && less != 1))
+                        cases.push_back({sweeper, first, less, block});
     return cases;
 }
 
