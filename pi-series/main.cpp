@@ -10,6 +10,7 @@
 #include "decimals/decimals.h"
 #include "decimals/digits_wavefront.h"
 #include "memory.h"
+#include "parallel.h"
 #include "series/series.h"
 
 namespace {
@@ -113,6 +114,9 @@ int main(int argc, char** argv)
     Status status = status_done;
     if (argc == 2 && !read_decimals(argv[1], &decimals, &status))
         return status;
+    // Each thread that took a heap of its own mapped it as it first freed
+    // memory, and unmapped it as it ended, holding up all the others.
+    share_heap_among_threads();
 
     // Decimals that lie too close to a digit boundary for the words taken are
     // worked out again with one word more.
