@@ -27,15 +27,31 @@ bool processor_has_avx512f();
 // before the first thread starts.
 void share_heap_among_threads();
 
-// Starts work(argument) on `thread`. Returns false, leaving `thread` empty,
+// What a new thread runs, and where: work(argument), on a processor other
+// than its starter's.
+struct ThreadStart {
+    void (*work)(void*);
+    void* argument;
+    int starter_processor;  // the processor of the thread that starts it, -1 if not known
+    int place;              // which of the other processors it takes, from 0
+};
+
+// A new thread's whole run: takes a processor of its own, then does the work.
+void run_thread(ThreadStart start);
+
+// Starts run_thread(start) on `thread`. Returns false, leaving `thread` empty,
 // when the system cannot give one: a run then goes on with fewer threads.
-bool start_thread(std::thread& thread, void (*work)(void*), void* argument);
+bool start_thread(std::thread& thread, const ThreadStart& start);
 
-// Starts work(argument) on threads[0], threads[1], ... until `count` run or
-// one cannot be had. Returns how many started, from 0 to count.
-int start_threads(std::thread* threads, int count, void (*work)(void*), void* argument);
+// The helper threads of the process at the most.
+constexpr int crew_helpers_at_most = 31;
 
-// Waits for the first `count` threads to end.
-void join_threads(std::thread* threads, int count);
+// Runs work(argument) on the calling thread and on `helpers` threads of the
+// process's crew, or as many as it has or can start, and returns once each
+// has returned from it. The crew's threads start as a run first needs them,
+// and wait for the next run after it, until the process ends: none is ever
+// joined. Runs are given by one thread, one at a time.
+// Requires 0 <= helpers <= crew_helpers_at_most.
+void crew_run(int helpers, void (*work)(void*), void* argument);
 
 #endif

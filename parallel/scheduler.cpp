@@ -234,10 +234,8 @@ bool wavefront_stopped(const Wavefront& w)
     return w.stopped.value.load() != 0;
 }
 
-void wavefront_run(Wavefront& w, int threads, void (*worker)(void*), void* argument)
+void wavefront_run(int threads, void (*worker)(void*), void* argument)
 {
     assert(threads >= 1 && threads <= wavefront_threads_at_most);
-    const int started = start_threads(w.workers, threads - 1, worker, argument);
-    worker(argument);
-    join_threads(w.workers, started);
+    crew_run(threads - 1, worker, argument);
 }

@@ -22,11 +22,11 @@
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
-#include <thread>
+#include "parallel.h"
 
 // The batch slots of a wavefront at the most, and its threads.
 constexpr int wavefront_ring_at_most = 64;
-constexpr int wavefront_threads_at_most = 32;
+constexpr int wavefront_threads_at_most = crew_helpers_at_most + 1;
 
 // A counter on a 64-byte line of its own, so that writing it disturbs no other.
 struct alignas(64) WavefrontCounter {
@@ -46,7 +46,6 @@ struct Wavefront {
     WavefrontCounter done[wavefront_ring_at_most];
     std::mutex lock;  // held only to block and to wake
     std::condition_variable changed;
-    std::thread workers[wavefront_threads_at_most - 1];
 };
 
 // A task: step `step` of batch `batch`.
@@ -81,9 +80,10 @@ void wavefront_stop(Wavefront& w);
 // Whether the run was stopped.
 bool wavefront_stopped(const Wavefront& w);
 
-// Runs worker(argument) on the calling thread and on up to threads - 1
-// workers of w, as many as start (none: the calling thread does all), and
-// returns when all have ended. Requires 1 <= threads <= wavefront_threads_at_most.
-void wavefront_run(Wavefront& w, int threads, void (*worker)(void*), void* argument);
+// Runs worker(argument), a wavefront's worker loop, on the calling thread and
+// on up to threads - 1 threads of the crew, as many as it has (none: the
+// calling thread does all), and returns when each has returned from it.
+// Requires 1 <= threads <= wavefront_threads_at_most.
+void wavefront_run(int threads, void (*worker)(void*), void* argument);
 
 #endif

@@ -2,10 +2,10 @@
 
 #include "parallel.h"
 
-bool start_thread(std::thread& thread, void (*work)(void*), void* argument)
+bool start_thread(std::thread& thread, const ThreadStart& start)
 {
     try {
-        thread = std::thread(work, argument);
+        thread = std::thread(run_thread, start);
     } catch (const std::system_error&) {
         return false;
     }

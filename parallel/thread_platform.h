@@ -104,6 +104,52 @@ inline int affinity_processors()
     return 0;
 }
 
+// The processor that the calling thread runs on, or -1 where that is not known.
+inline int current_processor()
+{
+#if defined(__linux__)
+    return sched_getcpu();
+#else
+    return -1;
+#endif
+}
+
+// Moves the calling thread, new, onto a processor of its own: the place'th
+// of the processors of its affinity mask other than `starter`, that of the
+// thread that started it, counted on from `starter` and round; then frees it
+// to run on any of them again. Some systems (virtual machines that pack
+// their work onto few processors) put new threads on processors already
+// busy, the starter's or each other's, and leave them there behind the
+// thread that runs for milliseconds, the whole of a short run. Where the
+// system cannot move a thread, or the mask holds no other processor, the
+// thread stays where it is.
+inline void move_to_own_processor(int starter, int place)
+{
+#if defined(__linux__)
+    cpu_set_t mask;
+    if (starter < 0 || sched_getaffinity(0, sizeof mask, &mask) != 0)
+        return;
+    const int others = CPU_COUNT(&mask) - (CPU_ISSET(starter, &mask) ? 1 : 0);
+    if (others <= 0)
+        return;
+    int left = place % others;
+    for (int step = 1; step < CPU_SETSIZE; ++step) {
+        const int processor = (starter + step) % CPU_SETSIZE;
+        if (!CPU_ISSET(processor, &mask) || left-- > 0)
+            continue;
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        CPU_SET(processor, &one);
+        if (sched_setaffinity(0, sizeof one, &one) == 0)
+            sched_setaffinity(0, sizeof mask, &mask);
+        return;
+    }
+#else
+    (void)starter;
+    (void)place;
+#endif
+}
+
 // Tells the processor that this thread spins, so that it gives way to the
 // other thread of its core and saves power.
 inline void spin_pause()

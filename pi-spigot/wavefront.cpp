@@ -143,7 +143,7 @@ bool spigot_run(const SpigotRun& run)
     s.run = &run;
     s.batch_passes = sweep_kernel_passes(run.kernel);
     wavefront_prepare(s.wavefront, batch_steps, ring, 1 + (run.passes + s.batch_passes - 1) / s.batch_passes);
-    wavefront_run(s.wavefront, std::min(run.threads, threads_at_most), run_tasks, &s);
+    wavefront_run(std::min(run.threads, threads_at_most), run_tasks, &s);
     // The run stops only when a group cannot be written.
     const bool written = !wavefront_stopped(s.wavefront);
     s.~Spigot();

@@ -125,7 +125,7 @@ void take_four_groups_on(char* text, DigitWords& digits, int sweeps, int threads
     s.text = text;
     const int batch_count = (sweeps + batch_sweeps - 1) / batch_sweeps;
     wavefront_prepare(s.wavefront, block_count, ring, batch_count);
-    wavefront_run(s.wavefront, std::min(threads, wavefront_threads_at_most), run_tasks, &s);
+    wavefront_run(std::min(threads, wavefront_threads_at_most), run_tasks, &s);
     if (sweeps > 0)
         digits.start = static_cast<uint16_t>(s.batches[(batch_count - 1) % ring].start_after[block_count - 1]);
     s.~Sweeps();

@@ -255,7 +255,7 @@ void run_lanes(LaneLevel level, SeriesFractions& fractions, uint16_t precision_w
     e.replay = &replay;
     // The passes run out before odd divisors pass 65535: 32767 passes at the most.
     wavefront_prepare(e.wavefront, e.block_count, ring, (32767 + batch_lanes - 1) / batch_lanes + 1);
-    wavefront_run(e.wavefront, std::min(threads, threads_at_most), run_tasks, &e);
+    wavefront_run(std::min(threads, threads_at_most), run_tasks, &e);
     carry_total(fractions.total.words, e.rows.total, precision_words);
     e.~Engine();
 }

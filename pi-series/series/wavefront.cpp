@@ -145,7 +145,7 @@ void run_wavefront(SeriesFractions& fractions, uint16_t precision_words, int thr
         c.value = 0;
     // The passes run out before odd divisors pass 65535: 32767 passes at the most.
     wavefront_prepare(e.wavefront, s.block_count, ring, (32767 + batch_passes - 1) / batch_passes + 1);
-    wavefront_run(e.wavefront, std::min(threads, threads_at_most), run_tasks, &e);
+    wavefront_run(std::min(threads, threads_at_most), run_tasks, &e);
     settle_total(e);
     e.~Engine();
 }

@@ -12,12 +12,12 @@ int threads_started = 0;
 
 }  // namespace
 
-bool start_thread(std::thread& thread, void (*work)(void*), void* argument)
+bool start_thread(std::thread& thread, const ThreadStart& start)
 {
     const char* limit = std::getenv("PI_THREADS_STARTED");
     if (limit != nullptr && threads_started >= std::atoi(limit))
         return false;
     ++threads_started;
-    thread = std::thread(work, argument);
+    thread = std::thread(run_thread, start);
     return true;
 }

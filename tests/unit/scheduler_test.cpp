@@ -97,9 +97,9 @@ void run_tasks(void* grid)
 }
 
 // Runs the grid on `threads` threads, under the watchdog.
-void run_watched(Grid& g, int threads)
+void run_grid(Grid& g, int threads)
 {
-    run_watched(g.wavefront, threads, run_tasks, &g);
+    run_watched(threads, run_tasks, &g);
 }
 
 std::unique_ptr<Grid> make_grid(int blocks, int batches, int ring)
@@ -141,7 +141,7 @@ TEST_P(Scheduler, RunsEveryTaskOnceInItsOrder)
 {
     const GridCase& c = GetParam();
     std::unique_ptr<Grid> g = make_grid(c.blocks, c.batches, c.ring);
-    run_watched(*g, c.threads);
+    run_grid(*g, c.threads);
     EXPECT_EQ(g->faults.load(), 0);
     EXPECT_EQ(g->tasks_run.load(), c.blocks * c.batches);
 }
@@ -155,7 +155,7 @@ TEST_P(Scheduler, EndsWhereAnEngineSaysSo)
         GTEST_SKIP() << "no batch to end at";
     std::unique_ptr<Grid> g = make_grid(c.blocks, c.batches, c.ring);
     g->end_at_batch = c.batches / 2;
-    run_watched(*g, c.threads);
+    run_grid(*g, c.threads);
     EXPECT_EQ(g->faults.load(), 0);
     for (int b = 0; b <= g->end_at_batch; ++b)
         for (int s = 0; s < c.blocks; ++s)
@@ -182,7 +182,7 @@ TEST_P(Scheduler, StopsEveryThread)
         GTEST_SKIP() << "no batch to stop in";
     std::unique_ptr<Grid> g = make_grid(c.blocks, c.batches, c.ring);
     g->stop_at_batch = c.batches / 3;
-    run_watched(*g, c.threads);
+    run_grid(*g, c.threads);
     EXPECT_TRUE(wavefront_stopped(g->wavefront));
     EXPECT_EQ(g->faults.load(), 0);
     EXPECT_LE(g->after_stop.load(), c.threads - 1);

@@ -82,7 +82,7 @@ TEST_P(WakeUp, ReachesAThreadBetweenItsLastLookAndItsWait)
     r->tasks = c.change == Change::finish ? 2 : 1;
     wavefront_prepare(r->wavefront, 1, 2, 2);
     held_run = r.get();
-    run_watched(r->wavefront, c.threads, run_tasks, r.get());
+    run_watched(c.threads, run_tasks, r.get());
     held_run = nullptr;
     EXPECT_TRUE(r->holding.load()) << "no thread was held";
     EXPECT_EQ(r->finished.load(), r->tasks);

@@ -12,7 +12,7 @@
 #include <mutex>
 #include <thread>
 
-inline void run_watched(Wavefront& w, int threads, void (*worker)(void*), void* argument)
+inline void run_watched(int threads, void (*worker)(void*), void* argument)
 {
     std::mutex lock;
     std::condition_variable finished;
@@ -24,7 +24,7 @@ inline void run_watched(Wavefront& w, int threads, void (*worker)(void*), void* 
             std::_Exit(1);
         }
     });
-    wavefront_run(w, threads, worker, argument);
+    wavefront_run(threads, worker, argument);
     {
         std::lock_guard<std::mutex> hold(lock);
         done = true;
