@@ -3,9 +3,9 @@
 // what the processor offers beyond the x86-64 baseline, asked of it at run
 // time, so that one binary serves every processor of its architecture and each
 // run takes the fastest kernel that its processor can run. In the
-// PI_PORTABLE_ARITHMETIC build, and where no feature check finds the compiler's
-// builtin, every such answer is "no", and the programs run their standard
-// kernels alone.
+// PI_PORTABLE_ARITHMETIC build, and where no feature check finds glibc's
+// answers or the compiler's builtin, every such answer is "no", and the
+// programs run their standard kernels alone.
 #ifndef PI_PARALLEL_THREAD_PLATFORM_H
 #define PI_PARALLEL_THREAD_PLATFORM_H
 
@@ -34,14 +34,25 @@
 #if !defined(PI_PORTABLE_ARITHMETIC) && defined(__x86_64__) && defined(__GNUC__)
 #define PI_CPU_X86_64 1
 #endif
+// glibc has asked the processor and the system already, as the program was
+// loaded: its answers cost nothing, where the compiler's builtin asks cpuid
+// again before main, some fifteen times, and each one took 5 us on a virtual
+// machine here.
+#if defined(PI_CPU_X86_64) && defined(__GLIBC__) && __has_include(<sys/platform/x86.h>)
+#include <sys/platform/x86.h>
+#define PI_CPU_FEATURES_OF_GLIBC 1
+#endif
 
 namespace thread_platform {
 
-// Whether the processor and the system run AVX2: the builtin asks cpuid, and
-// for the 256-bit registers also whether the system saves them (xgetbv).
+// Whether the processor and the system run AVX2: glibc and the builtin alike
+// ask cpuid, and for the 256-bit registers also whether the system saves
+// them (xgetbv).
 inline bool has_avx2()
 {
-#if defined(PI_CPU_X86_64)
+#if defined(PI_CPU_FEATURES_OF_GLIBC)
+    return CPU_FEATURE_ACTIVE(AVX2);
+#elif defined(PI_CPU_X86_64)
     return __builtin_cpu_supports("avx2") != 0;
 #else
     return false;
@@ -51,7 +62,9 @@ inline bool has_avx2()
 // Whether the processor runs AVX2 and the fused multiply-adds on its 256-bit registers.
 inline bool has_avx2_fma()
 {
-#if defined(PI_CPU_X86_64)
+#if defined(PI_CPU_FEATURES_OF_GLIBC)
+    return has_avx2() && CPU_FEATURE_ACTIVE(FMA);
+#elif defined(PI_CPU_X86_64)
     return has_avx2() && __builtin_cpu_supports("fma") != 0;
 #else
     return false;
@@ -59,11 +72,13 @@ inline bool has_avx2_fma()
 }
 
 // Whether the processor and the system run AVX-512F, with AVX2 and FMA
-// beside it: the builtin asks cpuid, and whether the system saves the 512-bit
-// registers and the mask registers (xgetbv).
+// beside it: glibc and the builtin alike ask cpuid, and whether the system
+// saves the 512-bit registers and the mask registers (xgetbv).
 inline bool has_avx512f()
 {
-#if defined(PI_CPU_X86_64)
+#if defined(PI_CPU_FEATURES_OF_GLIBC)
+    return has_avx2_fma() && CPU_FEATURE_ACTIVE(AVX512F);
+#elif defined(PI_CPU_X86_64)
     return has_avx2_fma() && __builtin_cpu_supports("avx512f") != 0;
 #else
     return false;
