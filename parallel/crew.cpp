@@ -1,12 +1,14 @@
 // The crew: the helper threads of the process, started as a run first needs
 // them and kept, waiting, for the runs after it, until the process ends. On a
-// virtual machine here, a thread's start took 70 to 150 us, and the ends of a
-// run's eleven threads (each gives most of its stack back to the system,
-// which then flushes the other processors' address caches) held up their
-// join by over a millisecond: a run of a few milliseconds paid more for its
-// threads than for its work. The process's end ends the crew with it.
+// virtual machine here a thread's start took 70 to 150 us, and its end some
+// 20 us more (glibc gives most of its stack back to the system, which then
+// flushes the other processors' address caches): pi-series, whose series
+// and decimal sweeps are two runs, paid for its threads twice, and each run
+// waited for its threads' ends. The process's end ends the crew with it.
+#include <atomic>
 #include <cassert>
 #include <condition_variable>
+#include <cstdint>
 #include <mutex>
 #include <new>
 
@@ -15,17 +17,37 @@
 
 namespace {
 
+// Spins before a thread blocks: the wait between a program's runs, and for
+// the last helper of a run, mostly end within them. A thread that blocks
+// takes some 100 us to wake on a virtual machine, and a lock that the
+// helpers took as each ended its part of a run held them up one behind the
+// other for as long.
+constexpr int spin_rounds = 2000;
+
 struct Crew {
-    std::mutex lock;
-    std::condition_variable called;    // a run has seats to take
-    std::condition_variable finished;  // a helper has ended its part of a run
-    std::thread helpers[crew_helpers_at_most];
-    int started;  // the helpers that run, from 0 to crew_helpers_at_most
-    int seats;    // the helpers that the run given wants still
-    int busy;     // the helpers that have not ended their part of the run given
-    void (*work)(void*);
+    std::mutex lock;                   // held only to block and to wake
+    std::condition_variable called;    // a run was given
+    std::condition_variable finished;  // the last helper of a run has returned from it
+    // The run given last: its number in the high 32 bits, from 1, and the
+    // seats in it still free in the low 32. A helper takes at most one seat
+    // of each run.
+    std::atomic<uint64_t> run;
+    std::atomic<int> busy;  // the seats of the run given last whose helper has not returned
+    void (*work)(void*);    // the run's, read by a helper once it has a seat
     void* argument;
+    int started;            // the helpers that run, from 0 to crew_helpers_at_most
+    std::thread helpers[crew_helpers_at_most];
 };
+
+uint32_t run_number(uint64_t run)
+{
+    return static_cast<uint32_t>(run >> 32);
+}
+
+uint32_t free_seats(uint64_t run)
+{
+    return static_cast<uint32_t>(run);
+}
 
 // The crew outlives every object of the program: its helpers wait on its
 // conditions until the process ends, and neither a condition nor a thread
@@ -37,22 +59,59 @@ Crew& the_crew()
     return *crew;
 }
 
-// A helper's whole life: a seat in each run that has one free.
+// Waits for a run after run `after`; returns its number.
+uint32_t wait_for_run(Crew& crew, uint32_t after)
+{
+    for (int round = 0; round < spin_rounds; ++round) {
+        const uint32_t number = run_number(crew.run.load());
+        if (number != after)
+            return number;
+        thread_platform::spin_pause();
+    }
+    std::unique_lock<std::mutex> hold(crew.lock);
+    while (run_number(crew.run.load()) == after)
+        crew.called.wait(hold);
+    return run_number(crew.run.load());
+}
+
+// Takes a seat of run `number`, if it is still the run given and has one free.
+bool take_seat(Crew& crew, uint32_t number)
+{
+    uint64_t run = crew.run.load();
+    while (run_number(run) == number && free_seats(run) > 0)
+        if (crew.run.compare_exchange_weak(run, run - 1))
+            return true;
+    return false;
+}
+
+// Gives up `count` of the free seats of the run given: there are as many.
+void give_up_seats(Crew& crew, int count)
+{
+    uint64_t run = crew.run.load();
+    do
+        assert(free_seats(run) >= static_cast<uint32_t>(count));
+    while (!crew.run.compare_exchange_weak(run, run - static_cast<uint64_t>(count)));
+}
+
+// Marks `count` seats of the run given done; wakes its caller once all are.
+void end_seats(Crew& crew, int count)
+{
+    if (crew.busy.fetch_sub(count) == count) {
+        std::lock_guard<std::mutex> hold(crew.lock);
+        crew.finished.notify_one();
+    }
+}
+
+// A helper's whole life: a seat in each run that has one free when it looks.
 void help(void* record)
 {
     Crew& crew = *static_cast<Crew*>(record);
-    std::unique_lock<std::mutex> hold(crew.lock);
-    for (;;) {
-        while (crew.seats == 0)
-            crew.called.wait(hold);
-        --crew.seats;
-        void (*work)(void*) = crew.work;
-        void* argument = crew.argument;
-        hold.unlock();
-        work(argument);
-        hold.lock();
-        if (--crew.busy == 0)
-            crew.finished.notify_one();
+    for (uint32_t joined = 0;;) {
+        joined = wait_for_run(crew, joined);
+        if (!take_seat(crew, joined))
+            continue;
+        crew.work(crew.argument);
+        end_seats(crew, 1);
     }
 }
 
@@ -68,20 +127,18 @@ void crew_run(int helpers, void (*work)(void*), void* argument)
 {
     assert(helpers >= 0 && helpers <= crew_helpers_at_most);
     Crew& crew = the_crew();
-    // The run is given before any helper is started for it, so that a new
-    // helper takes its seat at once.
+    // The calling thread alone gives runs, one at a time, and so alone
+    // writes the run's work and starts helpers. The run is given before any
+    // helper is started for it, so that a new helper takes its seat at once.
+    assert(crew.busy.load() == 0 && free_seats(crew.run.load()) == 0);
+    crew.work = work;
+    crew.argument = argument;
+    crew.busy.store(helpers);
     {
         std::lock_guard<std::mutex> hold(crew.lock);
-        assert(crew.seats == 0 && crew.busy == 0);
-        crew.work = work;
-        crew.argument = argument;
-        crew.seats = helpers;
-        crew.busy = helpers;
+        crew.run.store((uint64_t{run_number(crew.run.load())} + 1) << 32 | static_cast<uint32_t>(helpers));
     }
-    if (crew.started > 0 && helpers > 0)
-        crew.called.notify_all();
-    // The calling thread alone gives runs, one at a time, and so alone
-    // starts helpers and reads `started`.
+    crew.called.notify_all();
     const int starter = thread_platform::current_processor();
     while (crew.started < helpers &&
            start_thread(crew.helpers[crew.started], ThreadStart{help, &crew, starter, crew.started})) {
@@ -90,15 +147,16 @@ void crew_run(int helpers, void (*work)(void*), void* argument)
         // processor runs now, and moves off.
         std::this_thread::yield();
     }
+    // The seats of the helpers that could not be had: no helper takes them,
+    // as those there are take one each at the most.
     if (crew.started < helpers) {
-        // The seats of the helpers that could not be had: no helper takes
-        // them, as those there are can take no more than one each.
-        std::lock_guard<std::mutex> hold(crew.lock);
-        crew.seats -= helpers - crew.started;
-        crew.busy -= helpers - crew.started;
+        give_up_seats(crew, helpers - crew.started);
+        end_seats(crew, helpers - crew.started);
     }
     work(argument);
+    for (int round = 0; round < spin_rounds && crew.busy.load() > 0; ++round)
+        thread_platform::spin_pause();
     std::unique_lock<std::mutex> hold(crew.lock);
-    while (crew.busy > 0)
+    while (crew.busy.load() > 0)
         crew.finished.wait(hold);
 }
