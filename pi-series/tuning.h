@@ -22,17 +22,18 @@
 // The words that pay for each thread of a run, with the word-by-word engines
 // and with the lanes: more threads start and spin for longer than their share
 // of the work takes. Measured on 15 processors (AVX-512), medians of pairs in
-// turn, against a thread for every processor: with the AVX-512 lanes, 512
-// words a thread took 0.61 of the time at 10000 decimals and 0.95 at 30000,
-// and 1024 words 0.93 and 0.82 of 512's time (256, 1536 and 2048 slower);
-// with the AVX2 lanes, 1024 took 0.65 and 0.89; at 94835 decimals every
-// processor runs, as before. Word by word, 256 words a thread took 0.85 of
-// the time at 10000 decimals and the same at 30000.
+// turn: with the AVX-512 lanes, 1024 words a thread took 0.93 of 512's time
+// at 10000 decimals and 0.82 at 30000 while each thread started for a run of
+// its own and the system left some on busy processors; with the crew, its
+// threads each on a processor of their own, 512 words took 0.90 of 1024's
+// time at 10000 and 0.92 at 30000 (768: 0.99 and 0.92); at 94835 decimals
+// every processor runs. Word by word, 256 words a thread took 0.85 of a
+// thread for every processor at 10000 decimals and the same at 30000.
 #ifndef PI_SERIES_WORDS_A_THREAD
 #define PI_SERIES_WORDS_A_THREAD 256
 #endif
 #ifndef PI_SERIES_LANE_WORDS_A_THREAD
-#define PI_SERIES_LANE_WORDS_A_THREAD 1024
+#define PI_SERIES_LANE_WORDS_A_THREAD 512
 #endif
 
 // The threads of a wavefront at the most.
