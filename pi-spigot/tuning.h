@@ -47,8 +47,10 @@
 // the noise of 12. With the table filled by the wavefront and the C++ runtime linked in (medians of pairs in turn,
 // 61 twice), against 12: 15 took 0.98 to 1.04 times as long, 8 0.87 to 1.01, 6 1.25 to 1.33: the groups' writes,
 // one after the other, bound the run once the first threads are at work, and fewer threads fall behind them.
+// With the AVX-512 kernel and the crew (each thread started, some 75 us, on a processor of its own), against
+// 12 (medians of 61, twice): 10 took 0.89 and 0.91 times as long, 8 0.90 and 0.90, 6 0.95 and 0.94.
 #ifndef PI_SPIGOT_THREADS_AT_MOST
-#define PI_SPIGOT_THREADS_AT_MOST 12
+#define PI_SPIGOT_THREADS_AT_MOST 8
 #endif
 
 #endif
