@@ -23,8 +23,8 @@ bool processor_has_avx2_fma();
 bool processor_has_avx512f();
 
 // Readies the process for short-lived threads: their memory comes from the
-// main heap, so that none of them maps and unmaps a heap of its own. Call it
-// before the first thread starts.
+// main heap, so that none of them maps and unmaps a heap of its own, and no
+// block given back is unmapped. Call it before the first thread starts.
 void share_heap_among_threads();
 
 // What a new thread runs, and where: work(argument), on a processor other

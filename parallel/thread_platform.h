@@ -85,15 +85,22 @@ inline bool has_avx512f()
 #endif
 }
 
-// Keeps the allocations of every thread in the process's main heap. glibc
-// gives each thread that first allocates or frees memory a heap of its own,
-// mapped then and unmapped as the thread ends; each map and unmap holds up
-// every thread of the process, and the ends of a short run's threads queue
-// up behind each other's.
+// Keeps the allocations of every thread in the process's main heap, large
+// blocks too, and the heap at its size. glibc gives each thread that first
+// allocates or frees memory a heap of its own, mapped then and unmapped as
+// the thread ends; each map and unmap holds up every thread of the process,
+// and the ends of a short run's threads queue up behind each other's. It
+// maps a large block (from 128 KB) apart, and unmaps it as it is freed, as it
+// gives the heap's top back: each such unmap flushes the address caches of
+// every processor that a thread of the process runs on (0.12 ms at the end
+// of a run of pi-series' 10000 decimals on four threads). A program's blocks
+// are far below 64 MB.
 inline void share_main_heap()
 {
 #if defined(__GLIBC__)
     mallopt(M_ARENA_MAX, 1);
+    mallopt(M_MMAP_THRESHOLD, 64 << 20);
+    mallopt(M_TRIM_THRESHOLD, 64 << 20);
 #endif
 }
 
