@@ -198,9 +198,15 @@ void run_task(Engine& e, const WavefrontTask& task)
     // The combined term is as long as term1.
     track[combined_length] = track[0];
     if (live > 0) {
+        // The rows above the longest term's top, as the batch before left it,
+        // are 0 in every pass of this batch: the block's are left out.
+        unsigned top = 0;
+        for (int k = 0; k < series_terms; ++k)
+            top = std::max(top, static_cast<unsigned>(before.length[k] + 1) / 2);
         const unsigned low = static_cast<unsigned>(j) * e.block_rows;
-        lanes_block(e.level, slot.state, e.rows, low, std::min(low + e.block_rows, e.row_count), live, track,
-                         track_low);
+        const unsigned high = std::min({low + e.block_rows, e.row_count, top});
+        assert(high > low);
+        lanes_block(e.level, slot.state, e.rows, low, high, live, track, track_low);
     }
     for (int k = 0; k < series_terms; ++k) {
         const double* length = slot.state.length[k];
