@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "pi_text.h"
 #include "run_program.h"
 
 namespace {
@@ -20,7 +21,7 @@ struct LimitCase {
 
 std::vector<LimitCase> limit_cases()
 {
-    const std::string pi = read_file(PI_DIGITS_FILE);
+    const std::string& pi = pi_text();
     return {
         {"pi_series", PI_SERIES_PROGRAM, {"94835"}, 4, pi.substr(0, 2 + 94835)},
         {"pi_spigot", PI_SPIGOT_PROGRAM, {}, 1, "3" + pi.substr(2, 8864)},

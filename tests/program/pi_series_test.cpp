@@ -7,18 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "pi_text.h"
 #include "run_program.h"
 
 namespace {
 
 const std::string program = PI_SERIES_PROGRAM;
-
-// "3." and the first 100000 decimals of pi.
-const std::string& pi_text()
-{
-    static const std::string text = read_file(PI_DIGITS_FILE);
-    return text;
-}
 
 std::string pi_prefix(size_t decimals)
 {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "pi_text.h"
 #include "run_program.h"
 
 namespace {
@@ -17,8 +18,7 @@ const std::string program = PI_SPIGOT_PROGRAM;
 // The 3 and the first 8864 decimals of pi, with no point.
 std::string pi_digits()
 {
-    std::string text = read_file(PI_DIGITS_FILE);
-    return "3" + text.substr(2, 8864);
+    return "3" + pi_text().substr(2, 8864);
 }
 
 TEST(PiSpigot, PrintsTheFirst8865DigitsWhateverTheArguments)

@@ -9,7 +9,7 @@
 #include "series/wavefront.h"
 #include "series/wavefront_passes.h"
 
-#include "read_file.h"
+#include "pi_text.h"
 
 #include <gtest/gtest.h>
 
@@ -270,7 +270,7 @@ struct BinaryPi {
 BinaryPi binary_pi(uint16_t precision_words)
 {
     // Enough decimals that the ones left out weigh far less than 2^(-16 (W + 1)).
-    const std::string text = read_file(PI_DIGITS_FILE);
+    const std::string& text = pi_text();
     std::vector<uint32_t> digits;
     for (size_t i = 2; i < 2 + 5 * size_t{precision_words} + 30; ++i)
         digits.push_back(static_cast<uint32_t>(text.at(i) - '0'));

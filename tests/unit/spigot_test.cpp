@@ -16,7 +16,7 @@
 #include "sweep_avx2.h"
 #include "sweep_avx512.h"
 #include "sweep_neon.h"
-#include "read_file.h"
+#include "pi_text.h"
 #include "reference_spigot.h"
 #include "sweep.h"
 #include "sweep_generic.h"
@@ -29,8 +29,7 @@ using Cells = std::vector<uint16_t>;
 // point: the text of that many groups.
 std::string pi_groups(int groups)
 {
-    static const std::string text = read_file(PI_DIGITS_FILE);
-    return "3" + text.substr(2, 4 * static_cast<size_t>(groups) - 1);
+    return "3" + pi_text().substr(2, 4 * static_cast<size_t>(groups) - 1);
 }
 
 std::vector<RadixReciprocal> reciprocals()
