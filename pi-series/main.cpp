@@ -50,6 +50,17 @@ bool read_decimals(const char* argument, int32_t* decimals, Status* status)
     return true;
 }
 
+// Writes the message of a run that fails. Once the progress display has
+// begun, its line is ended first: the message would otherwise overwrite the
+// start of the last progress, which ends with a carriage return, and leave
+// its tail behind.
+void report(const char* message, bool progress_shown)
+{
+    if (progress_shown)
+        std::fputc('\n', stderr);
+    std::fputs(message, stderr);
+}
+
 // Words enough for the decimals: 49/236 lies just above log2(10) / 16, the
 // share of a word that one decimal needs, and 354/236 adds a word and a half.
 uint16_t words_for(int32_t decimals)
@@ -119,13 +130,14 @@ int main(int argc, char** argv)
     share_heap_among_threads();
 
     // Decimals that lie too close to a digit boundary for the words taken are
-    // worked out again with one word more.
+    // worked out again with one word more, after a progress display.
+    bool progress_shown = false;
     for (uint16_t precision_words = words_for(decimals);; ++precision_words) {
         assert(precision_words <= words_for(max_decimals));
         const int threads = series_threads(precision_words);
         void* blocks[run_blocks];
         if (!take_memory(blocks, precision_words, threads, decimals_text_size(decimals))) {
-            std::fputs("not enough memory!\n", stderr);
+            report("not enough memory!\n", progress_shown);
             return status_no_memory;
         }
         SeriesFractions fractions{};
@@ -133,6 +145,7 @@ int main(int argc, char** argv)
             series_fraction(fractions, k).words = static_cast<uint16_t*>(blocks[k]);
         char* text = static_cast<char*>(blocks[text_block]);
         double drift = sum_series(fractions, precision_words, threads, blocks[series_state_block]);
+        progress_shown = true;
         double rest =
             take_decimals(text, fractions.total, precision_words, decimals, threads, blocks[sweeps_state_block]);
         bool settled = settle_decimals(text, decimals, rest, drift, precision_words);
@@ -144,7 +157,7 @@ int main(int argc, char** argv)
     }
     // A full disk or a closed stream shows only once the buffered text is pushed out.
     if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-        std::fputs("cannot write the decimals!\n", stderr);
+        report("cannot write the decimals!\n", progress_shown);
         return status_write_failed;
     }
     return status_done;

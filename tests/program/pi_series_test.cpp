@@ -282,16 +282,41 @@ TEST(Threads, AThreadThatCannotStartIsNoFailure)
     }
 }
 
-TEST(Failure, ANotWritableOutputIsReported)
+// The message comes after the whole progress display, on a line of its own,
+// so that the last progress stays readable above it on a terminal.
+TEST(Failure, ANotWritableOutputIsReportedBelowTheProgress)
 {
-    for (Stream out : {Stream::full_device, Stream::closed}) {
-        Outcome outcome = run_program(program, {"1000"}, out);
-        EXPECT_EQ(outcome.status, 5);
-        const std::string message = "cannot write the decimals!\n";
-        ASSERT_GE(outcome.err.size(), message.size());
-        EXPECT_EQ(outcome.err.substr(outcome.err.size() - message.size()), message);
-        EXPECT_EQ(outcome.err.find('\n'), outcome.err.size() - 1) << "one message line";
+    for (const char* decimals : {"0", "100", "1000"}) {
+        const std::string progress = progress_in_turn({decimals});
+        for (Stream out : {Stream::full_device, Stream::closed}) {
+            Outcome outcome = run_program(program, {decimals}, out);
+            EXPECT_EQ(outcome.status, 5) << decimals;
+            EXPECT_EQ(outcome.err, progress + "\ncannot write the decimals!\n") << decimals;
+        }
     }
+}
+
+// 761 decimals lie so close to a digit boundary that they are worked out
+// again with a word more: memory that fails for that second round is
+// reported, like a failed write, below the first round's progress.
+TEST(Failure, MemoryThatFailsAfterTheProgressIsReportedBelowIt)
+{
+    const std::string message = "not enough memory!\n";
+    for (int failing = 1; failing <= 16; ++failing) {
+        Outcome outcome = run_program(PI_SERIES_FAILING_MEMORY, {"761"}, Stream::captured, Stream::captured,
+                                      {"PI_FAIL_ALLOCATION=" + std::to_string(failing)});
+        EXPECT_EQ(outcome.status, 4) << "allocation " << failing << " failing";
+        EXPECT_EQ(outcome.out, "");
+        if (outcome.err == message)
+            continue;
+        ASSERT_GT(outcome.err.size(), message.size() + 1) << "allocation " << failing << " failing";
+        const std::string progress = outcome.err.substr(0, outcome.err.size() - message.size() - 1);
+        EXPECT_EQ(outcome.err, progress + "\n" + message);
+        EXPECT_EQ(progress.back(), '\r');
+        EXPECT_EQ(progress.find('\n'), std::string::npos);
+        return;
+    }
+    ADD_FAILURE() << "no allocation of the second round failed";
 }
 
 TEST(Failure, ANotWritableProgressDisplayIsIgnored)
