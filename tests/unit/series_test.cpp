@@ -323,4 +323,52 @@ TEST(SeriesDrift, TotalAndItsDriftLieWithinTwoUnitsOfPi)
     }
 }
 
+// The drift, pass by pass, on hand-made records. A division by x that drops
+// the remainder r turns a term's shortfall e (its exact value less the stored
+// one, in units of the last word) into (r + e) / x, two by x as one by x^2;
+// the combined term's shortfall is term1's + term2's - term3's - term4's, of
+// the deeper terms those that joined the pass; and total drifts by what the
+// division of the combined term by the odd divisor drops, (r + e) / odd,
+// with the pass's sign. Within two units of pi as the drift is, a term left
+// out of the combined shortfall, or a sign turned, moves it by less than a
+// unit: only its value shows it.
+TEST(SeriesDrift, FollowsEachTermsShortfallIntoTheCombinedTerm)
+{
+    Replay replay{};
+    replay.shortfall1 = 0.5;
+    replay.shortfall[0] = 0.25;
+    replay.shortfall[1] = 0.75;
+    replay.shortfall[2] = 0.125;
+    replay.drift = 0.0;
+    replay.live_deep = deep_terms;
+    replay.odd_divisor = 1;
+    replay.sign_flag = false;
+    const double x2 = 443.0 * 443.0, x3 = 1393.0 * 1393.0, x4 = 11018.0 * 11018.0;
+
+    // All four terms live: the cubes are subtracted.
+    double e1 = (700 + 0.5) / 784, e2 = (190000 + 0.25) / x2, e3 = (1900000 + 0.75) / x3,
+           e4 = (120000000 + 0.125) / x4;
+    double drift = -(5 + e1 + e2 - e3 - e4) / 3;
+    ASSERT_TRUE(replay_pass(replay, PassRecord{700, 9, {190000, 1900000, 120000000}, {8, 7, 6}, 5, false}));
+    EXPECT_NEAR(replay.drift, drift, 1e-12);
+
+    // Term4 runs out: it no longer joins, and the fifth powers are added.
+    e1 = (13 + e1) / 784, e2 = (77 + e2) / x2, e3 = (1000 + e3) / x3;
+    drift += (2 + e1 + e2 - e3) / 5;
+    ASSERT_TRUE(replay_pass(replay, PassRecord{13, 9, {77, 1000, 3}, {8, 7, 0}, 2, false}));
+    EXPECT_NEAR(replay.drift, drift, 1e-12);
+    EXPECT_EQ(replay.live_deep, 2);
+
+    // Term2 runs out, and term3 with it stops: term1 alone joins.
+    e1 = (600 + e1) / 784;
+    drift -= (4 + e1) / 7;
+    ASSERT_TRUE(replay_pass(replay, PassRecord{600, 8, {50, 60, 0}, {0, 6, 0}, 4, false}));
+    EXPECT_NEAR(replay.drift, drift, 1e-12);
+    EXPECT_EQ(replay.live_deep, 0);
+
+    // The combined term runs out: the series ends, and total takes nothing.
+    EXPECT_FALSE(replay_pass(replay, PassRecord{1, 1, {0, 0, 0}, {0, 0, 0}, 3, true}));
+    EXPECT_NEAR(replay.drift, drift, 1e-12);
+}
+
 }  // namespace
