@@ -41,7 +41,8 @@ constexpr int threads_at_most = PI_SERIES_THREADS_AT_MOST;
 // As in the word-by-word wavefront: two slots more than the threads.
 constexpr int ring = threads_at_most + 2;
 static_assert(ring <= wavefront_ring_at_most && threads_at_most <= wavefront_threads_at_most, "in the scheduler");
-constexpr int blocks_at_most = PI_SERIES_LANE_BLOCKS_AT_MOST;
+// The blocks at the most, which size each slot's record of what its batch left.
+constexpr int blocks_at_most = 128;
 
 // What a batch's last pass had found of its lengths once the batch left a
 // block: for the next batch, where to look for its own.

@@ -26,6 +26,8 @@ constexpr int threads_at_most = PI_SERIES_THREADS_AT_MOST;
 constexpr int ring = threads_at_most + 2;
 static_assert(ring <= wavefront_ring_at_most && threads_at_most <= wavefront_threads_at_most, "in the scheduler");
 constexpr int blocks_at_most = PI_SERIES_BLOCKS_AT_MOST;
+// The limbs of a block at the most.
+constexpr unsigned block_limbs_at_most = 128;
 
 // Total's carries out of one block, into the bottom limb of the block above.
 struct BlockCarry {
@@ -136,8 +138,7 @@ void run_wavefront(SeriesFractions& fractions, uint16_t precision_words, int thr
     s.limbs = (precision_words + limb_words - 1) / limb_words;
     // Some sixty blocks keep the wavefront deep enough for the threads until
     // late in the run; larger ones cost less to wait for. Whole 64-byte lines.
-    s.block_limbs = std::min(((s.limbs + blocks_at_most - 1) / blocks_at_most + 7) / 8 * 8,
-                             unsigned{PI_SERIES_BLOCK_LIMBS_AT_MOST});
+    s.block_limbs = std::min(((s.limbs + blocks_at_most - 1) / blocks_at_most + 7) / 8 * 8, block_limbs_at_most);
     s.block_count = static_cast<int>((s.limbs + s.block_limbs - 1) / s.block_limbs);
     assert(s.block_count <= blocks_at_most);
     e.replay = &replay;
