@@ -38,13 +38,13 @@
 // The words that pay for each thread of a run, word by word and with the
 // lanes: more threads start and spin for longer than their share of the work
 // takes. At 94835 decimals every processor runs.
-// measured: AMD EPYC (Zen 4, AVX-512), 15 virtual CPUs, shared, g++ 12.2, 2026-12-25:
+// measured: AMD EPYC with AVX-512 (F, CD, BW, DQ, VL, IFMA, VBMI), 15 virtual CPUs, shared, g++ 12.2, 2026-12-25:
 //   word by word, medians of pairs in turn, against a thread for every
 //   processor: 256 words a thread 0.85 at 10000 decimals and at 30000
 #ifndef PI_SERIES_WORDS_A_THREAD
 #define PI_SERIES_WORDS_A_THREAD 256
 #endif
-// measured: AMD EPYC (Zen 4, AVX-512), 15 virtual CPUs, shared, g++ 12.2, 2026-12-25:
+// measured: AMD EPYC with AVX-512 (F, CD, BW, DQ, VL, IFMA, VBMI), 15 virtual CPUs, shared, g++ 12.2, 2026-12-25:
 //   AVX-512 lanes, medians of pairs in turn, each thread started for a run of
 //   its own, some left on busy processors: against 512, 1024 0.93 at 10000
 //   decimals and 0.82 at 30000

@@ -24,13 +24,17 @@
 // fit the 16 registers.
 // measured: AMD EPYC (Zen 3, AVX2), 15 virtual CPUs, shared, g++ 12.2, 2026-12-23:
 //   the kernel alone, all passes on one thread: 6 15.5 ms, 5 16.0 to 16.6, 8 16.4, 4 17.4, 3 24.3
+// measured: AMD EPYC (Zen 3, AVX2), 15 virtual CPUs, shared, g++ 12.2, 2027-01-02:
+//   whole runs pinned to one processor, 21 to 101 each in turn, five sweeps: against 6, 7 0.96 (three of
+//   them) to 0.97, 8 0.97, 4 and 5 1.12; again, 41 each: 6 18.4 ms, 7 0.96; on 15 processors 7 0.97 to 1.00,
+//   within the noise of a machine that others shared
 #ifndef PI_SPIGOT_AVX2_VECTORS
-#define PI_SPIGOT_AVX2_VECTORS 6
+#define PI_SPIGOT_AVX2_VECTORS 7
 #endif
 
 // Vectors of eight passes side by side in an AVX-512 sweep (a batch of eight times as many passes), in 32
 // registers.
-// measured: AMD EPYC (Zen 4, AVX-512), 15 virtual CPUs, shared, g++ 12.2, 2026-12-25:
+// measured: AMD EPYC with AVX-512 (F, CD, BW, DQ, VL, IFMA, VBMI), 15 virtual CPUs, shared, g++ 12.2, 2026-12-25:
 //   the kernel alone: against 6, 8 0.93
 //   the kernel alone, all passes on one thread, medians of 7, three times in turn: 8 6.2 to 6.3 ms, 7 6.5 to
 //   6.6, 6 6.7, 5 7.5, 4 9.6, 3 11.4; whole runs, pinned and on 15 processors: 8 as fast as 6 within the noise
@@ -63,7 +67,7 @@
 //   the AVX2 kernel, means of 31, twice: 12 6.2 to 6.5 ms, 15 5.8 to 6.2, 8 6.1 to 6.8, 6 7.3 to 8.1, 4 10.9
 //   the table filled by the wavefront, the C++ runtime linked in, medians of pairs in turn, 61 twice: against
 //   12, 15 0.98 to 1.04, 8 0.87 to 1.01, 6 1.25 to 1.33
-// measured: AMD EPYC (Zen 4, AVX-512), 15 virtual CPUs, shared, g++ 12.2, 2026-12-25:
+// measured: AMD EPYC with AVX-512 (F, CD, BW, DQ, VL, IFMA, VBMI), 15 virtual CPUs, shared, g++ 12.2, 2026-12-25:
 //   the AVX-512 kernel and the crew, each thread started (some 75 us) on a processor of its own, medians of 61,
 //   twice: against 12, 10 0.89 and 0.91, 8 0.90 and 0.90, 6 0.95 and 0.94
 #ifndef PI_SPIGOT_THREADS_AT_MOST
