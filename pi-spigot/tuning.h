@@ -43,7 +43,7 @@
 #endif
 
 // Vectors of two passes side by side in a NEON sweep, in 32 registers.
-// unmeasured: no 64-bit ARM machine at hand; as many passes as AVX2's batch, in twice the registers
+// unmeasured: no 64-bit ARM machine at hand; 24 passes, AVX2's batch when this was set, in twice the registers
 #ifndef PI_SPIGOT_NEON_VECTORS
 #define PI_SPIGOT_NEON_VECTORS 12
 #endif
