@@ -4,9 +4,9 @@
 #ifndef PI_SPIGOT_LANE_WORDS_NEON_H
 #define PI_SPIGOT_LANE_WORDS_NEON_H
 
-#include "sweep_neon.h"
+#include "levels.h"
 
-#if defined(PI_SPIGOT_NEON)
+#if PI_LEVEL_NEON
 
 #include <arm_neon.h>
 

@@ -1,7 +1,7 @@
 // The spigot's vector kernel on the AVX2 level of its vector layer.
 #include "sweep_avx2.h"
 
-#if defined(PI_SPIGOT_AVX2)
+#if PI_LEVEL_AVX2
 
 #include "lane_words_avx2.h"
 #include "sweep_generic.h"

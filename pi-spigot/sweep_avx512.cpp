@@ -1,7 +1,7 @@
 // The spigot's vector kernel on the AVX-512 level of its vector layer.
 #include "sweep_avx512.h"
 
-#if defined(PI_SPIGOT_AVX512)
+#if PI_LEVEL_AVX512
 
 #include "lane_words_avx512.h"
 #include "sweep_generic.h"

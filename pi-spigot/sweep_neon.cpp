@@ -1,7 +1,7 @@
 // The spigot's vector kernel on the NEON level of its vector layer.
 #include "sweep_neon.h"
 
-#if defined(PI_SPIGOT_NEON)
+#if PI_LEVEL_NEON
 
 #include "lane_words_neon.h"
 #include "sweep_generic.h"

@@ -8,9 +8,9 @@
 #ifndef PI_SERIES_SERIES_LANE_DOUBLES_AVX512_H
 #define PI_SERIES_SERIES_LANE_DOUBLES_AVX512_H
 
-#include "series/lanes_avx512.h"
+#include "levels.h"
 
-#if defined(PI_SERIES_LANES_AVX512)
+#if PI_LEVEL_AVX512
 
 #include <immintrin.h>
 

@@ -7,9 +7,9 @@
 #ifndef PI_SERIES_SERIES_LANE_DOUBLES_NEON_H
 #define PI_SERIES_SERIES_LANE_DOUBLES_NEON_H
 
-#include "series/lanes_neon.h"
+#include "levels.h"
 
-#if defined(PI_SERIES_LANES_NEON)
+#if PI_LEVEL_NEON
 
 #include <arm_neon.h>
 

@@ -1,7 +1,7 @@
 // The lanes' kernel on the AVX2 level of the vector layer.
 #include "series/lanes_avx2.h"
 
-#if defined(PI_SERIES_LANES_AVX2)
+#if PI_LEVEL_AVX2
 
 #include "series/lane_doubles_avx2.h"
 #include "series/lanes_generic.h"

@@ -1,7 +1,7 @@
 // The lanes' kernel on the AVX-512 level of the vector layer.
 #include "series/lanes_avx512.h"
 
-#if defined(PI_SERIES_LANES_AVX512)
+#if PI_LEVEL_AVX512
 
 #include "series/lane_doubles_avx512.h"
 #include "series/lanes_generic.h"

@@ -1,7 +1,7 @@
 // The lanes' kernel on the NEON level of the vector layer.
 #include "series/lanes_neon.h"
 
-#if defined(PI_SERIES_LANES_NEON)
+#if PI_LEVEL_NEON
 
 #include "series/lane_doubles_neon.h"
 #include "series/lanes_generic.h"

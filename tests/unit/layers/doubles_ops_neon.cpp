@@ -1,7 +1,7 @@
 // The ops of the NEON layer of doubles, where the build holds it.
 #include "series/lane_doubles_neon.h"
 
-#if defined(PI_SERIES_LANES_NEON)
+#if PI_LEVEL_NEON
 
 #include "doubles_ops.h"
 

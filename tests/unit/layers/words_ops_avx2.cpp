@@ -1,7 +1,7 @@
 // The ops of the AVX2 layer of 64-bit lanes, where the build holds it.
 #include "lane_words_avx2.h"
 
-#if defined(PI_SPIGOT_AVX2)
+#if PI_LEVEL_AVX2
 
 #include "words_ops.h"
 

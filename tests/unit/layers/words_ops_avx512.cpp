@@ -1,7 +1,7 @@
 // The ops of the AVX-512 layer of 64-bit lanes, where the build holds it.
 #include "lane_words_avx512.h"
 
-#if defined(PI_SPIGOT_AVX512)
+#if PI_LEVEL_AVX512
 
 #include "words_ops.h"
 

@@ -1,7 +1,7 @@
 // The ops of the NEON layer of 64-bit lanes, where the build holds it.
 #include "lane_words_neon.h"
 
-#if defined(PI_SPIGOT_NEON)
+#if PI_LEVEL_NEON
 
 #include "words_ops.h"
 
