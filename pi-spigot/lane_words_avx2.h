@@ -18,6 +18,7 @@
 #include <cstdint>
 
 #include "spigot.h"
+#include "vector_layer_begin.h"
 
 #define PI_VECTOR_FUNCTION __attribute__((target("avx2"))) inline
 #define PI_VECTOR_INLINE __attribute__((target("avx2"), always_inline)) inline

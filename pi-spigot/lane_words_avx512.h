@@ -15,6 +15,7 @@
 #include <cstdint>
 
 #include "spigot.h"
+#include "vector_layer_begin.h"
 
 #define PI_VECTOR_FUNCTION __attribute__((target("avx512f,avx2"))) inline
 #define PI_VECTOR_INLINE __attribute__((target("avx512f,avx2"), always_inline)) inline

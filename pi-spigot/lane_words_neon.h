@@ -13,6 +13,7 @@
 #include <cstdint>
 
 #include "spigot.h"
+#include "vector_layer_begin.h"
 
 #define PI_VECTOR_FUNCTION inline
 #define PI_VECTOR_INLINE __attribute__((always_inline)) inline

@@ -5,6 +5,7 @@
 
 #include "lane_words_avx2.h"
 #include "sweep_generic.h"
+#include "vector_layer_end.h"
 
 void sweep_block_avx2(uint16_t* cells, const RadixReciprocal* reciprocals, int first, int count, unsigned low,
                       unsigned high, uint32_t* accumulators)

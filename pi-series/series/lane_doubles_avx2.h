@@ -16,6 +16,8 @@
 
 #include <immintrin.h>
 
+#include "vector_layer_begin.h"
+
 #define PI_VECTOR_FUNCTION __attribute__((target("avx2,fma"))) inline
 #define PI_VECTOR_INLINE __attribute__((target("avx2,fma"), always_inline)) inline
 #define PI_VECTOR_UNROLL _Pragma("GCC unroll 16")

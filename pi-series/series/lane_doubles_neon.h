@@ -13,6 +13,8 @@
 
 #include <arm_neon.h>
 
+#include "vector_layer_begin.h"
+
 #define PI_VECTOR_FUNCTION inline
 #define PI_VECTOR_INLINE __attribute__((always_inline)) inline
 #define PI_VECTOR_UNROLL _Pragma("GCC unroll 16")

@@ -5,6 +5,7 @@
 
 #include "series/lane_doubles_neon.h"
 #include "series/lanes_generic.h"
+#include "vector_layer_end.h"
 
 void lanes_block_neon(LaneState& state, const LaneRows& rows, unsigned low, unsigned high, int live,
                       const bool* track, unsigned track_low)

@@ -8,6 +8,7 @@
 #include "series/lane_doubles_plain.h"
 #include "series/lanes.h"
 #include "series/lanes_generic.h"
+#include "vector_layer_end.h"
 
 #include <gtest/gtest.h>
 

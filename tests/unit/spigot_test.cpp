@@ -17,6 +17,7 @@
 #include "reference_spigot.h"
 #include "sweep.h"
 #include "sweep_generic.h"
+#include "vector_layer_end.h"
 
 namespace {
 

@@ -4,6 +4,7 @@
 #if PI_LEVEL_AVX2
 
 #include "doubles_ops.h"
+#include "vector_layer_end.h"
 
 void doubles_ops_avx2(const double* a, const double* b, const double* c, bool flag, double* out)
 {

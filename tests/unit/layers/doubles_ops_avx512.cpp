@@ -4,6 +4,7 @@
 #if PI_LEVEL_AVX512
 
 #include "doubles_ops.h"
+#include "vector_layer_end.h"
 
 void doubles_ops_avx512(const double* a, const double* b, const double* c, bool flag, double* out)
 {

@@ -4,6 +4,7 @@
 #if PI_LEVEL_AVX2
 
 #include "words_ops.h"
+#include "vector_layer_end.h"
 
 void words_ops_avx2(const uint64_t* a, const uint64_t* b, const RadixReciprocal* r, uint64_t* out)
 {

@@ -4,6 +4,7 @@
 #if PI_LEVEL_NEON
 
 #include "words_ops.h"
+#include "vector_layer_end.h"
 
 void words_ops_neon(const uint64_t* a, const uint64_t* b, const RadixReciprocal* r, uint64_t* out)
 {
