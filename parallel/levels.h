@@ -1,10 +1,11 @@
 // The levels of the programs' kernels, one table for both, fastest first:
 // each level with what it needs of the processor and whether this build
-// holds it. A program holds its kernels in the table's order, one for each
-// level that it has a kernel of, and a run takes the first level that the
-// program holds a kernel for and the processor runs: one binary serves every
-// processor of its architecture. The plain level, in standard C++, runs on
-// every processor. Every level gives the same bytes.
+// holds it. A program holds an array of its kernels by level, with none
+// where it has no kernel of the level or the build does not hold it, and a
+// run takes the first level of the table that the program holds a kernel
+// for and the processor runs: one binary serves every processor of its
+// architecture. The plain level, in standard C++, runs on every processor.
+// Every level gives the same bytes.
 #ifndef PI_PARALLEL_LEVELS_H
 #define PI_PARALLEL_LEVELS_H
 

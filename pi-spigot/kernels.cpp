@@ -5,8 +5,23 @@
 #include "sweep_avx512.h"
 #include "sweep_neon.h"
 
-const SweepKernel sweep_kernels[level_count] = {sweep_kernel<level_avx512>, sweep_kernel<level_avx2>,
-                                                sweep_kernel<level_neon>, sweep_kernel<level_plain>};
+namespace {
+
+// Each level's kernel put at its level's place, whatever the order of the
+// levels.
+constexpr std::array<SweepKernel, level_count> kernels_of_levels()
+{
+    std::array<SweepKernel, level_count> kernels{};
+    kernels[level_avx512] = sweep_kernel<level_avx512>;
+    kernels[level_avx2] = sweep_kernel<level_avx2>;
+    kernels[level_neon] = sweep_kernel<level_neon>;
+    kernels[level_plain] = sweep_kernel<level_plain>;
+    return kernels;
+}
+
+}  // namespace
+
+const std::array<SweepKernel, level_count> sweep_kernels = kernels_of_levels();
 
 bool spigot_level_runs(Level level)
 {

@@ -2,6 +2,7 @@
 #ifndef PI_SPIGOT_SWEEP_H
 #define PI_SPIGOT_SWEEP_H
 
+#include <array>
 #include <cstdint>
 
 #include "levels.h"
@@ -52,8 +53,8 @@ constexpr SweepKernel sweep_kernel = {nullptr, 0};
 template <>
 constexpr SweepKernel sweep_kernel<level_plain> = {sweep_block, sweep_passes_at_most};
 
-// Every level's kernel, in the table's order (levels.h).
-extern const SweepKernel sweep_kernels[level_count];
+// Every level's kernel, at its level's place.
+extern const std::array<SweepKernel, level_count> sweep_kernels;
 
 // Adds the part of carry that reaches 10000 to cell 0 and returns that sum, the
 // next four digits: at most 9999, since in these passes no group carries into

@@ -26,6 +26,8 @@
 #ifndef PI_SERIES_SERIES_LANES_BLOCK_H
 #define PI_SERIES_SERIES_LANES_BLOCK_H
 
+#include <array>
+
 #include "levels.h"
 #include "series/fractions.h"
 #include "tuning.h"
@@ -100,8 +102,8 @@ using LanesKernel = void (*)(LaneState& state, const LaneRows& rows, unsigned lo
 template <Level level>
 constexpr LanesKernel lanes_kernel = nullptr;
 
-// Every level's kernel, in the table's order (levels.h).
-extern const LanesKernel lanes_kernels[level_count];
+// Every level's kernel, at its level's place.
+extern const std::array<LanesKernel, level_count> lanes_kernels;
 
 // Whether this build holds a kernel of the level and the processor runs it.
 bool lanes_level_runs(Level level);

@@ -24,8 +24,11 @@ struct LayerCase {
 // The levels that this build holds the layer of.
 std::vector<LayerCase> layer_cases()
 {
-    const DoublesLevelOps level_ops[level_count] = {doubles_level_ops<level_avx512>, doubles_level_ops<level_avx2>,
-                                                   doubles_level_ops<level_neon>, doubles_level_ops<level_plain>};
+    // Each level's ops at its level's place; the plain level has none.
+    DoublesLevelOps level_ops[level_count] = {};
+    level_ops[level_avx512] = doubles_level_ops<level_avx512>;
+    level_ops[level_avx2] = doubles_level_ops<level_avx2>;
+    level_ops[level_neon] = doubles_level_ops<level_neon>;
     std::vector<LayerCase> cases;
     for (const LevelEntry& entry : level_table)
         if (const DoublesLevelOps& ops = level_ops[entry.level]; ops.ops != nullptr)

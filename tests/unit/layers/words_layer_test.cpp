@@ -22,8 +22,11 @@ struct LayerCase {
 // The levels that this build holds the layer of.
 std::vector<LayerCase> layer_cases()
 {
-    const WordsLevelOps level_ops[level_count] = {words_level_ops<level_avx512>, words_level_ops<level_avx2>,
-                                                   words_level_ops<level_neon>, words_level_ops<level_plain>};
+    // Each level's ops at its level's place; the plain level has none.
+    WordsLevelOps level_ops[level_count] = {};
+    level_ops[level_avx512] = words_level_ops<level_avx512>;
+    level_ops[level_avx2] = words_level_ops<level_avx2>;
+    level_ops[level_neon] = words_level_ops<level_neon>;
     std::vector<LayerCase> cases;
     for (const LevelEntry& entry : level_table)
         if (const WordsLevelOps& ops = level_ops[entry.level]; ops.ops != nullptr)
