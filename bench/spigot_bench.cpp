@@ -1,6 +1,6 @@
-// All 2216 passes of the spigot, on each kernel that runs here, on one thread
-// and on several, against the straightforward passes; the groups go to
-// /dev/null. ns_per_step is the time of one cell's step.
+// All 2216 passes of the spigot, on the kernel of each level that runs here,
+// on one thread and on several, against the straightforward passes; the
+// groups go to /dev/null. ns_per_step is the time of one cell's step.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -20,12 +20,13 @@ void report(benchmark::State& state)
                                                        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
-// The kernel is state.range(0), a SpigotKernel, on state.range(1) threads.
+// The kernel of the level state.range(0), a Level, on state.range(1) threads.
 void fast(benchmark::State& state)
 {
-    const SpigotKernel kernel = static_cast<SpigotKernel>(state.range(0));
-    if (!spigot_kernel_runs(kernel)) {
-        state.SkipWithError("the kernel does not run here");
+    const Level level = static_cast<Level>(state.range(0));
+    state.SetLabel(level_table[level].name);
+    if (!spigot_level_runs(level)) {
+        state.SkipWithError("the level does not run here");
         return;
     }
     const int threads = static_cast<int>(state.range(1));
@@ -36,15 +37,19 @@ void fast(benchmark::State& state)
     for (auto _ : state) {
         benchmark::DoNotOptimize(
             spigot_run(SpigotRun{cells.data(), reciprocals.data(), out, spigot_passes, threads, run_state.data(),
-                                 kernel}));
+                                 level}));
     }
     std::fclose(out);
     report(state);
 }
 BENCHMARK(fast)
     ->Name("spigot_run/fast")
-    ->ArgNames({"kernel", "threads"})
-    ->ArgsProduct({{spigot_kernel_scalar, spigot_kernel_avx2, spigot_kernel_avx512}, {1, 4, 12}})
+    ->ArgNames({"level", "threads"})
+    ->Apply([](benchmark::internal::Benchmark* b) {
+        for (const LevelEntry& entry : level_table)
+            for (int threads : {1, 4, 12})
+                b->Args({entry.level, threads});
+    })
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
 

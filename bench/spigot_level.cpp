@@ -1,10 +1,10 @@
-// pi-spigot's choice of kernel for a benchmark build of one of them
-// (PI_BENCH_SPIGOT_KERNEL, a SpigotKernel): that kernel where it runs, the
-// scalar one elsewhere, so that bench/compare-spigot times each kernel's
-// whole runs side by side.
+// pi-spigot's choice of kernel for a benchmark build of one level of it
+// (PI_BENCH_LEVEL, a Level): that level's kernel where it runs, the plain one
+// elsewhere, so that bench/compare-spigot times each level's whole runs side
+// by side.
 #include "spigot.h"
 
-SpigotKernel spigot_fastest_kernel()
+Level spigot_fastest_level()
 {
-    return spigot_kernel_runs(PI_BENCH_SPIGOT_KERNEL) ? PI_BENCH_SPIGOT_KERNEL : spigot_kernel_scalar;
+    return spigot_level_runs(PI_BENCH_LEVEL) ? PI_BENCH_LEVEL : level_plain;
 }

@@ -2,7 +2,7 @@
 // every processor, so that bench/compare-runs times each level's whole runs.
 #include "series/lanes.h"
 
-bool series_takes_lanes(LaneLevel&)
+bool series_takes_lanes(Level&)
 {
     return false;
 }

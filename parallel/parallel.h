@@ -1,6 +1,6 @@
-// What the programs' threads share: how many processors they may use, what
-// those processors offer, and how a thread is started. The wavefront
-// scheduler is in scheduler.h.
+// What the programs' threads share: how many processors they may use and how
+// a thread is started. What those processors offer is in levels.h, the
+// wavefront scheduler in scheduler.h.
 #ifndef PI_PARALLEL_PARALLEL_H
 #define PI_PARALLEL_PARALLEL_H
 
@@ -10,17 +10,6 @@
 // system has one (so `taskset -c N` gives 1), else what the standard library
 // reports. At least 1.
 int usable_processors();
-
-// Whether the processor runs the AVX2 instructions, as far as this build can
-// ask it: false on other processors, and in the portable build. It does not
-// change during a run: a program asks once, at its start.
-bool processor_has_avx2();
-
-// Whether it runs AVX2 with the fused multiply-adds (FMA3), likewise.
-bool processor_has_avx2_fma();
-
-// Whether it runs AVX-512F, with AVX2 and FMA, likewise.
-bool processor_has_avx512f();
 
 // Readies the process for short-lived threads: their memory comes from the
 // main heap, so that none of them maps and unmaps a heap of its own, and no

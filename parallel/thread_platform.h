@@ -1,11 +1,12 @@
 // The system- and processor-specific parts of the threads' support: the
 // affinity mask, the threads' heap, the hint that a thread is spinning, and
 // what the processor offers beyond the x86-64 baseline, asked of it at run
-// time, so that one binary serves every processor of its architecture and each
-// run takes the fastest kernel that its processor can run. In the
-// PI_PORTABLE_ARITHMETIC build, and where no feature check finds glibc's
-// answers or the compiler's builtin, every such answer is "no", and the
-// programs run their standard kernels alone.
+// time for the levels of the kernels (levels.h), so that one binary serves
+// every processor of its architecture and each run takes the fastest kernel
+// that its processor can run. Where the build holds no level that needs them
+// (the PI_PORTABLE_ARITHMETIC build among others), and where no feature check
+// finds glibc's answers or the compiler's builtin, every such answer is "no",
+// and the programs run their plain kernels alone.
 #ifndef PI_PARALLEL_THREAD_PLATFORM_H
 #define PI_PARALLEL_THREAD_PLATFORM_H
 
@@ -31,7 +32,11 @@
 #include <immintrin.h>
 #endif
 
-#if !defined(PI_PORTABLE_ARITHMETIC) && defined(__x86_64__) && defined(__GNUC__)
+#include "levels.h"
+
+// The processor is asked for the features of x86-64's levels where the build
+// holds them: there it is an x86-64, and the compiler GCC or Clang.
+#if PI_LEVEL_AVX2 || PI_LEVEL_AVX512
 #define PI_CPU_X86_64 1
 #endif
 // glibc has asked the processor and the system already, as the program was
@@ -59,27 +64,28 @@ inline bool has_avx2()
 #endif
 }
 
-// Whether the processor runs AVX2 and the fused multiply-adds on its 256-bit registers.
-inline bool has_avx2_fma()
+// Whether they run the fused multiply-adds (FMA3) on the 256-bit registers,
+// likewise.
+inline bool has_fma()
 {
 #if defined(PI_CPU_FEATURES_OF_GLIBC)
-    return has_avx2() && CPU_FEATURE_ACTIVE(FMA);
+    return CPU_FEATURE_ACTIVE(FMA);
 #elif defined(PI_CPU_X86_64)
-    return has_avx2() && __builtin_cpu_supports("fma") != 0;
+    return __builtin_cpu_supports("fma") != 0;
 #else
     return false;
 #endif
 }
 
-// Whether the processor and the system run AVX-512F, with AVX2 and FMA
-// beside it: glibc and the builtin alike ask cpuid, and whether the system
-// saves the 512-bit registers and the mask registers (xgetbv).
+// Whether they run AVX-512F: glibc and the builtin alike ask cpuid, and
+// whether the system saves the 512-bit registers and the mask registers
+// (xgetbv).
 inline bool has_avx512f()
 {
 #if defined(PI_CPU_FEATURES_OF_GLIBC)
-    return has_avx2_fma() && CPU_FEATURE_ACTIVE(AVX512F);
+    return CPU_FEATURE_ACTIVE(AVX512F);
 #elif defined(PI_CPU_X86_64)
-    return has_avx2_fma() && __builtin_cpu_supports("avx512f") != 0;
+    return __builtin_cpu_supports("avx512f") != 0;
 #else
     return false;
 #endif

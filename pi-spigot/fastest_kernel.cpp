@@ -2,11 +2,10 @@
 // the program can link one that takes a slower kernel in its place.
 #include "spigot.h"
 
-SpigotKernel spigot_fastest_kernel()
+Level spigot_fastest_level()
 {
-    const SpigotKernel fastest_first[] = {spigot_kernel_avx512, spigot_kernel_avx2, spigot_kernel_neon};
-    for (SpigotKernel kernel : fastest_first)
-        if (spigot_kernel_runs(kernel))
-            return kernel;
-    return spigot_kernel_scalar;
+    for (const LevelEntry& entry : level_table)
+        if (spigot_level_runs(entry.level))
+            return entry.level;
+    return level_plain;  // the last of them, which runs on every processor
 }

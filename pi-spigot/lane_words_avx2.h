@@ -1,22 +1,24 @@
 // The AVX2 level of the spigot's vector layer: four lanes of 64 bits to a
 // vector, each operation one or two AVX2 instructions. The kernel's functions
 // alone are compiled for AVX2, by their target attribute, so that one binary
-// runs on every x86-64, and a run takes them only on a processor that has it.
+// runs on every x86-64, and a run takes them only on a processor that runs
+// the level (levels.h).
 //
 // Local arrays are loaded and stored unaligned, since MinGW's GCC keeps the
 // stack aligned to 16 bytes alone.
 #ifndef PI_SPIGOT_LANE_WORDS_AVX2_H
 #define PI_SPIGOT_LANE_WORDS_AVX2_H
 
-#include "sweep_avx2.h"
+#include "levels.h"
 
-#if defined(PI_SPIGOT_AVX2)
+#if PI_LEVEL_AVX2
 
 #include <immintrin.h>
 
 #include <cstdint>
 
 #include "spigot.h"
+#include "vector_layer_begin.h"
 
 #define PI_VECTOR_FUNCTION __attribute__((target("avx2"))) inline
 #define PI_VECTOR_INLINE __attribute__((target("avx2"), always_inline)) inline

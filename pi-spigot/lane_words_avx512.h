@@ -1,20 +1,21 @@
 // The AVX-512 level of the spigot's vector layer: eight lanes of 64 bits to a
 // vector, each operation one AVX-512F instruction, masks in mask registers.
 // As with AVX2, the kernel's functions alone are compiled for the level, by
-// their target attribute, and a run takes them only on a processor that has
-// it.
+// their target attribute, and a run takes them only on a processor that runs
+// the level (levels.h).
 #ifndef PI_SPIGOT_LANE_WORDS_AVX512_H
 #define PI_SPIGOT_LANE_WORDS_AVX512_H
 
-#include "sweep_avx512.h"
+#include "levels.h"
 
-#if defined(PI_SPIGOT_AVX512)
+#if PI_LEVEL_AVX512
 
 #include <immintrin.h>
 
 #include <cstdint>
 
 #include "spigot.h"
+#include "vector_layer_begin.h"
 
 #define PI_VECTOR_FUNCTION __attribute__((target("avx512f,avx2"))) inline
 #define PI_VECTOR_INLINE __attribute__((target("avx512f,avx2"), always_inline)) inline

@@ -4,15 +4,16 @@
 #ifndef PI_SPIGOT_LANE_WORDS_NEON_H
 #define PI_SPIGOT_LANE_WORDS_NEON_H
 
-#include "sweep_neon.h"
+#include "levels.h"
 
-#if defined(PI_SPIGOT_NEON)
+#if PI_LEVEL_NEON
 
 #include <arm_neon.h>
 
 #include <cstdint>
 
 #include "spigot.h"
+#include "vector_layer_begin.h"
 
 #define PI_VECTOR_FUNCTION inline
 #define PI_VECTOR_INLINE __attribute__((always_inline)) inline

@@ -40,7 +40,7 @@ int main()
     uint16_t* cells = static_cast<uint16_t*>(block[0]);
     RadixReciprocal* reciprocals = static_cast<RadixReciprocal*>(block[1]);
     bool ok = spigot_run(
-        SpigotRun{cells, reciprocals, stdout, spigot_passes, spigot_threads(), block[2], spigot_fastest_kernel()});
+        SpigotRun{cells, reciprocals, stdout, spigot_passes, spigot_threads(), block[2], spigot_fastest_level()});
     // After the last pass cell 0 holds the next four digits; the first of them ends the run.
     if (ok)
         ok = std::printf("%01d", cells[0] / 1000) >= 0 && std::fflush(stdout) == 0 && !std::ferror(stdout);

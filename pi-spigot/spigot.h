@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "levels.h"
+
 // 31024 = 14 * 2216: a pass leaves 14 more cells behind, since 14 cells span a
 // factor above 2^14 > 10000, so the table runs out after exactly 2216 groups.
 constexpr uint16_t spigot_cells = 31024;
@@ -31,31 +33,20 @@ void spigot_fill(uint16_t* cells, unsigned low = 0, unsigned high = spigot_cells
 // (1 <= low <= high <= spigot_cells): by default all that have one.
 void prepare_reciprocals(RadixReciprocal* reciprocals, unsigned low = 1, unsigned high = spigot_cells);
 
-// The kernels that sweep a batch of passes over a block of cells: the scalar
-// one, in standard C++, which every machine runs, and the vector kernel on
-// the AVX2 and the AVX-512 vectors of x86-64, which the processor may lack,
-// and on the NEON vectors of 64-bit ARM; a build may not hold them.
-enum SpigotKernel {
-    spigot_kernel_scalar,
-    spigot_kernel_avx2,
-    spigot_kernel_avx512,
-    spigot_kernel_neon,
-};
+// Whether this build holds a kernel of the level (levels.h) for the sweep of
+// a batch of passes over a block of cells, and the processor runs it: every
+// build holds the plain one, in standard C++, which every machine runs.
+bool spigot_level_runs(Level level);
 
-// The kernel's name, as the benchmarks and tests show it.
-const char* spigot_kernel_name(SpigotKernel kernel);
-
-// Whether this build holds the kernel and this processor runs it.
-bool spigot_kernel_runs(SpigotKernel kernel);
-
-// The fastest kernel that runs here: a run asks once, at its start.
-SpigotKernel spigot_fastest_kernel();
+// The fastest level that runs here: a run asks once, at its start.
+Level spigot_fastest_level();
 
 // A run of the spigot: the table and its cells' reciprocals, spigot_cells of
 // each, which the run fills, where the groups go, how many passes to run
 // from the filled table (0 to spigot_passes, which is all of them), on how
 // many threads (1: the calling thread alone), the memory of the run's state,
-// of spigot_state_bytes(), and the kernel of its sweeps, one that runs here.
+// of spigot_state_bytes(), and the level of its sweeps' kernel, one that
+// runs here.
 struct SpigotRun {
     uint16_t* cells;
     RadixReciprocal* reciprocals;
@@ -63,7 +54,7 @@ struct SpigotRun {
     int passes;
     int threads;
     void* state;
-    SpigotKernel kernel;
+    Level level;
 };
 
 // The bytes of the state of spigot_run.

@@ -2,8 +2,10 @@
 #ifndef PI_SPIGOT_SWEEP_H
 #define PI_SPIGOT_SWEEP_H
 
+#include <array>
 #include <cstdint>
 
+#include "levels.h"
 #include "spigot.h"
 #include "tuning.h"
 
@@ -33,16 +35,26 @@ void sweep_block(uint16_t* cells, const RadixReciprocal* reciprocals, int first,
 // The passes of a batch at the most, whatever its kernel: the room of a
 // batch's state.
 constexpr int sweep_kernel_passes_at_most = 64;
-static_assert(sweep_passes_at_most <= sweep_kernel_passes_at_most, "the scalar kernel's batch fits");
+static_assert(sweep_passes_at_most <= sweep_kernel_passes_at_most, "the plain level's batch fits");
 
-// The passes that a batch of the kernel takes side by side: sweep_passes_at_most
-// or the vector kernel's lanes.
-int sweep_kernel_passes(SpigotKernel kernel);
+// The sweep of a batch on a level: sweep_block's contract for up to `passes`
+// passes, those that it takes side by side.
+struct SweepKernel {
+    void (*sweep)(uint16_t* cells, const RadixReciprocal* reciprocals, int first, int count, unsigned low,
+                  unsigned high, uint32_t* accumulators);
+    int passes;
+};
 
-// sweep_block with the kernel given, which must run here, for up to
-// sweep_kernel_passes(kernel) passes.
-void sweep_kernel_block(SpigotKernel kernel, uint16_t* cells, const RadixReciprocal* reciprocals, int first,
-                        int count, unsigned low, unsigned high, uint32_t* accumulators);
+// The kernel of a level where this build holds it, else none: each level's
+// header (sweep_avx2.h and the like) gives its own, and the plain level's is
+// sweep_block.
+template <Level level>
+constexpr SweepKernel sweep_kernel = {nullptr, 0};
+template <>
+constexpr SweepKernel sweep_kernel<level_plain> = {sweep_block, sweep_passes_at_most};
+
+// Every level's kernel, at its level's place.
+extern const std::array<SweepKernel, level_count> sweep_kernels;
 
 // Adds the part of carry that reaches 10000 to cell 0 and returns that sum, the
 // next four digits: at most 9999, since in these passes no group carries into

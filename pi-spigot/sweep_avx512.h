@@ -1,22 +1,19 @@
 // The sweep of a batch of passes over a block with the passes as the lanes of
-// AVX-512 vectors, where this build holds it: x86-64 with GCC or Clang, which
-// compile its functions for AVX-512F alone by their target attribute, so that the
-// rest of the program stays on the x86-64 baseline. The portable build holds
-// none of it. A run takes it only on a processor that has AVX-512F.
+// AVX-512 vectors, where this build holds the level (levels.h): its functions
+// alone are compiled for AVX-512F, by their target attribute, so that the
+// rest of the program stays on the x86-64 baseline. A run takes it only on a
+// processor that runs the level.
 #ifndef PI_SPIGOT_SWEEP_AVX512_H
 #define PI_SPIGOT_SWEEP_AVX512_H
 
 #include <cstdint>
 
+#include "levels.h"
 #include "spigot.h"
 #include "sweep.h"
 #include "tuning.h"
 
-#if !defined(PI_PORTABLE_ARITHMETIC) && defined(__x86_64__) && defined(__GNUC__)
-#define PI_SPIGOT_AVX512 1
-#endif
-
-#if defined(PI_SPIGOT_AVX512)
+#if PI_LEVEL_AVX512
 
 // The passes of a batch: eight lanes of 64 bits to a vector, the vectors side
 // by side so that the steps of a round hide each other's latency.
@@ -27,6 +24,9 @@ static_assert(sweep_avx512_passes >= 8 && sweep_avx512_passes <= sweep_kernel_pa
 // Requires a processor with AVX-512F.
 void sweep_block_avx512(uint16_t* cells, const RadixReciprocal* reciprocals, int first, int count, unsigned low,
                         unsigned high, uint32_t* accumulators);
+
+template <>
+constexpr SweepKernel sweep_kernel<level_avx512> = {sweep_block_avx512, sweep_avx512_passes};
 
 #endif
 

@@ -1,10 +1,11 @@
 // The vector kernel of the block sweep (sweep.h), written once over a vector
 // layer: a batch's passes are the lanes of vectors W of 64-bit lanes, and
-// lane k is pass first + k. A level's file includes its layer and then this,
-// and makes sweep_block_of<W, vectors> its entry; the layer gives the type W,
-// of W::width lanes, and its operations, and PI_VECTOR_FUNCTION,
-// PI_VECTOR_INLINE and PI_VECTOR_UNROLL: how the kernel's functions are
-// compiled for the level, and its loops over the vectors unrolled whole.
+// lane k is pass first + k. A level's file includes its layer, then this,
+// then vector_layer_end.h, and makes sweep_block_of<W, vectors> its entry;
+// the layer gives the type W, of W::width lanes, and its operations, and
+// PI_VECTOR_FUNCTION, PI_VECTOR_INLINE and PI_VECTOR_UNROLL, from its header
+// to vector_layer_end.h: how the kernel's functions are compiled for the
+// level, and its loops over the vectors unrolled whole.
 //
 // Like the scalar sweep's slant, in round i lane k steps on cell i + k, which
 // lane k - 1 left in the round before; so lane k's cell, radix and reciprocal

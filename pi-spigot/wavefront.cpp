@@ -50,7 +50,7 @@ struct alignas(64) Batch {
 struct Spigot {
     Wavefront wavefront;
     const SpigotRun* run;
-    int batch_passes;
+    SweepKernel kernel;
     Batch batches[ring];
 };
 
@@ -92,8 +92,8 @@ void run_task(Spigot& s, const WavefrontTask& task)
         fill_block(run, task.step);
         return;
     }
-    const int first = (task.batch - 1) * s.batch_passes;
-    const int count = std::min(s.batch_passes, run.passes - first);
+    const int first = (task.batch - 1) * s.kernel.passes;
+    const int count = std::min(s.kernel.passes, run.passes - first);
     Batch& batch = s.batches[task.batch % ring];
     if (task.step == write_step) {
         if (!write_groups(run, batch.groups, count))
@@ -108,7 +108,7 @@ void run_task(Spigot& s, const WavefrontTask& task)
         return;  // above the batch's top cell
     const unsigned low = std::max(j * block_cells, 1u);
     const unsigned high = std::min((j + 1) * block_cells, length);
-    sweep_kernel_block(run.kernel, run.cells, run.reciprocals, first, count, low, high, batch.accumulators);
+    s.kernel.sweep(run.cells, run.reciprocals, first, count, low, high, batch.accumulators);
     // The carries out of cell 1 (the weighted ones there, times 1) make the
     // groups, in pass order: the next batch's bottom block waits for cell 0.
     if (j == 0)
@@ -136,13 +136,13 @@ std::size_t spigot_state_bytes()
 
 bool spigot_run(const SpigotRun& run)
 {
-    assert(run.passes >= 0 && run.passes <= spigot_passes && run.threads >= 1 && spigot_kernel_runs(run.kernel));
+    assert(run.passes >= 0 && run.passes <= spigot_passes && run.threads >= 1 && spigot_level_runs(run.level));
     void* at = run.state;
     std::size_t space = spigot_state_bytes();
     Spigot& s = *new (std::align(alignof(Spigot), sizeof(Spigot), at, space)) Spigot;
     s.run = &run;
-    s.batch_passes = sweep_kernel_passes(run.kernel);
-    wavefront_prepare(s.wavefront, batch_steps, ring, 1 + (run.passes + s.batch_passes - 1) / s.batch_passes);
+    s.kernel = sweep_kernels[run.level];
+    wavefront_prepare(s.wavefront, batch_steps, ring, 1 + (run.passes + s.kernel.passes - 1) / s.kernel.passes);
     wavefront_run(std::min(run.threads, threads_at_most), run_tasks, &s);
     // The run stops only when a group cannot be written.
     const bool written = !wavefront_stopped(s.wavefront);

@@ -97,7 +97,7 @@ uint64_t sweep_words(uint16_t* words, unsigned from, unsigned to, uint64_t multi
 }
 
 // The baseline divides word by word, whatever the processor offers.
-bool series_takes_lanes(LaneLevel&)
+bool series_takes_lanes(Level&)
 {
     return false;
 }

@@ -3,7 +3,13 @@
 // its place.
 #include "series/lanes.h"
 
-bool series_takes_lanes(LaneLevel& level)
+bool series_takes_lanes(Level& level)
 {
-    return lane_fastest_level(level);
+    for (const LevelEntry& entry : level_table) {
+        if (lanes_level_runs(entry.level)) {
+            level = entry.level;
+            return true;
+        }
+    }
+    return false;
 }

@@ -10,11 +10,13 @@
 #ifndef PI_SERIES_SERIES_LANE_DOUBLES_AVX2_H
 #define PI_SERIES_SERIES_LANE_DOUBLES_AVX2_H
 
-#include "series/lanes_avx2.h"
+#include "levels.h"
 
-#if defined(PI_SERIES_LANES_AVX2)
+#if PI_LEVEL_AVX2
 
 #include <immintrin.h>
+
+#include "vector_layer_begin.h"
 
 #define PI_VECTOR_FUNCTION __attribute__((target("avx2,fma"))) inline
 #define PI_VECTOR_INLINE __attribute__((target("avx2,fma"), always_inline)) inline

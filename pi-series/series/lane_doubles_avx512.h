@@ -8,11 +8,13 @@
 #ifndef PI_SERIES_SERIES_LANE_DOUBLES_AVX512_H
 #define PI_SERIES_SERIES_LANE_DOUBLES_AVX512_H
 
-#include "series/lanes_avx512.h"
+#include "levels.h"
 
-#if defined(PI_SERIES_LANES_AVX512)
+#if PI_LEVEL_AVX512
 
 #include <immintrin.h>
+
+#include "vector_layer_begin.h"
 
 #define PI_VECTOR_FUNCTION __attribute__((target("avx512f,avx2,fma"))) inline
 #define PI_VECTOR_INLINE __attribute__((target("avx512f,avx2,fma"), always_inline)) inline

@@ -7,11 +7,13 @@
 #ifndef PI_SERIES_SERIES_LANE_DOUBLES_NEON_H
 #define PI_SERIES_SERIES_LANE_DOUBLES_NEON_H
 
-#include "series/lanes_neon.h"
+#include "levels.h"
 
-#if defined(PI_SERIES_LANES_NEON)
+#if PI_LEVEL_NEON
 
 #include <arm_neon.h>
+
+#include "vector_layer_begin.h"
 
 #define PI_VECTOR_FUNCTION inline
 #define PI_VECTOR_INLINE __attribute__((always_inline)) inline

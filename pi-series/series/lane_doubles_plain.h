@@ -10,6 +10,7 @@
 #include <cmath>
 
 #include "plain_lanes.h"
+#include "vector_layer_begin.h"
 
 #define PI_VECTOR_FUNCTION inline
 #define PI_VECTOR_INLINE inline

@@ -58,7 +58,7 @@ struct alignas(64) Slot {
 
 struct Engine {
     Wavefront wavefront;
-    LaneLevel level;
+    LanesKernel kernel;
     LaneRows rows;
     unsigned row_count;
     unsigned block_rows;
@@ -207,7 +207,7 @@ void run_task(Engine& e, const WavefrontTask& task)
         const unsigned low = static_cast<unsigned>(j) * e.block_rows;
         const unsigned high = std::min({low + e.block_rows, e.row_count, top});
         assert(high > low);
-        lanes_block(e.level, slot.state, e.rows, low, high, live, track, track_low);
+        e.kernel(slot.state, e.rows, low, high, live, track, track_low);
     }
     for (int k = 0; k < series_terms; ++k) {
         const double* length = slot.state.length[k];
@@ -237,12 +237,12 @@ std::size_t lanes_bytes(uint16_t precision_words)
     return engine + (series_terms + 1) * array_rows(precision_words) * sizeof(double);
 }
 
-void run_lanes(LaneLevel level, SeriesFractions& fractions, uint16_t precision_words, int threads, Replay& replay,
+void run_lanes(Level level, SeriesFractions& fractions, uint16_t precision_words, int threads, Replay& replay,
                void* memory)
 {
-    assert(lane_level_runs(level));
+    assert(lanes_level_runs(level));
     Engine& e = *new (memory) Engine;
-    e.level = level;
+    e.kernel = lanes_kernels[level];
     double* rows = reinterpret_cast<double*>(static_cast<char*>(memory) + (sizeof(Engine) + 63) / 64 * 64);
     const unsigned stride = array_rows(precision_words);
     for (int k = 0; k < series_terms; ++k) {

@@ -16,7 +16,7 @@
 // Whether a run of the program takes the lanes, and on which level: the
 // fastest that runs here. Defined in a file of its own, so that a baseline
 // build of the program can say no, and one of a benchmark name its level.
-bool series_takes_lanes(LaneLevel& level);
+bool series_takes_lanes(Level& level);
 
 // The bytes of run_lanes' state for precision_words, to be taken with the
 // rest of a run's memory, aligned to 64 bytes.
@@ -24,8 +24,8 @@ std::size_t lanes_bytes(uint16_t precision_words);
 
 // The passes after the set-up as lanes on `threads` threads (1 and up), its
 // state in `memory`, zero-filled; the records replayed into `replay` in pass
-// order, on the kernel's `level`. Requires lane_level_runs(level).
-void run_lanes(LaneLevel level, SeriesFractions& fractions, uint16_t precision_words, int threads, Replay& replay,
+// order, on the kernel's `level`. Requires lanes_level_runs(level).
+void run_lanes(Level level, SeriesFractions& fractions, uint16_t precision_words, int threads, Replay& replay,
                void* memory);
 
 #endif

@@ -1,10 +1,11 @@
 // The lanes' kernel on the AVX2 level of the vector layer.
 #include "series/lanes_avx2.h"
 
-#if defined(PI_SERIES_LANES_AVX2)
+#if PI_LEVEL_AVX2
 
 #include "series/lane_doubles_avx2.h"
 #include "series/lanes_generic.h"
+#include "vector_layer_end.h"
 
 void lanes_block_avx2(LaneState& state, const LaneRows& rows, unsigned low, unsigned high, int live,
                       const bool* track, unsigned track_low)

@@ -1,10 +1,11 @@
 // The lanes' kernel on the AVX-512 level of the vector layer.
 #include "series/lanes_avx512.h"
 
-#if defined(PI_SERIES_LANES_AVX512)
+#if PI_LEVEL_AVX512
 
 #include "series/lane_doubles_avx512.h"
 #include "series/lanes_generic.h"
+#include "vector_layer_end.h"
 
 void lanes_block_avx512(LaneState& state, const LaneRows& rows, unsigned low, unsigned high, int live,
                         const bool* track, unsigned track_low)

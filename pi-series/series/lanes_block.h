@@ -26,30 +26,15 @@
 #ifndef PI_SERIES_SERIES_LANES_BLOCK_H
 #define PI_SERIES_SERIES_LANES_BLOCK_H
 
+#include <array>
+
+#include "levels.h"
 #include "series/fractions.h"
 #include "tuning.h"
 
 // The passes of a batch, whatever the level: a whole number of every level's
 // strips.
 constexpr int batch_lanes = PI_SERIES_LANE_BATCH;
-
-// The levels of the kernel that a run may take: x86-64's AVX2 (4 lanes) and
-// AVX-512 (8 lanes), and 64-bit ARM's NEON (2 lanes).
-enum LaneLevel {
-    lane_level_avx2,
-    lane_level_avx512,
-    lane_level_neon,
-};
-
-// Whether this build holds the level and this processor runs it.
-bool lane_level_runs(LaneLevel level);
-
-// The fastest level that runs here, if any: where none does, a run takes the
-// word-by-word engines.
-bool lane_fastest_level(LaneLevel& level);
-
-// The level's name, as the benchmarks and tests show it.
-const char* lane_level_name(LaneLevel level);
 
 // The divisions of a lane, each a chain of remainders from the top row down:
 // term1 by 784 and term2 by 443^2 each once, term3 and term4 twice by their x,
@@ -101,13 +86,26 @@ struct alignas(64) LaneState {
     double length[lane_lengths][batch_lanes];
 };
 
-// Runs the batch over rows [low, high) of every record, each lane all of its
-// pass, from the remainders that the rows above left; looks for the lengths
-// of those k with track[k] alone, in rows from track_low up: no length lies
-// lower. The terms after the first `live` are 0 in every row of the block for
-// every lane, before and after, and are left out. Requires low < high,
-// 1 <= live <= 4 and lane_level_runs(level).
-void lanes_block(LaneLevel level, LaneState& state, const LaneRows& rows, unsigned low, unsigned high, int live,
-                 const bool* track, unsigned track_low);
+// The kernel of a level: it runs the batch over rows [low, high) of every
+// record, each lane all of its pass, from the remainders that the rows above
+// left; looks for the lengths of those k with track[k] alone, in rows from
+// track_low up: no length lies lower. The terms after the first `live` are 0
+// in every row of the block for every lane, before and after, and are left
+// out. Requires low < high, 1 <= live <= 4 and a processor that runs the
+// level.
+using LanesKernel = void (*)(LaneState& state, const LaneRows& rows, unsigned low, unsigned high, int live,
+                             const bool* track, unsigned track_low);
+
+// The kernel of a level where this build holds it, else none: each level's
+// header (lanes_avx2.h and the like) gives its own. The plain level has none,
+// and a run there takes the word-by-word engines.
+template <Level level>
+constexpr LanesKernel lanes_kernel = nullptr;
+
+// Every level's kernel, at its level's place.
+extern const std::array<LanesKernel, level_count> lanes_kernels;
+
+// Whether this build holds a kernel of the level and the processor runs it.
+bool lanes_level_runs(Level level);
 
 #endif

@@ -1,11 +1,12 @@
 // The kernel of the lanes (lanes_block.h), written once over a vector layer:
 // a batch's passes as the lanes of vectors of doubles D, on a slant over a
-// block of rows. A level's file includes its layer and then this, and makes
-// lanes_block_of<D, ...> its entry; the layer gives the type D, of D::width
-// lanes, and its operations, and PI_VECTOR_FUNCTION, PI_VECTOR_INLINE and
-// PI_VECTOR_UNROLL: how the kernel's functions are compiled for the level,
-// and its loops over lanes, vectors and chains unrolled whole, so that a
-// strip's state stays in registers.
+// block of rows. A level's file includes its layer, then this, then
+// vector_layer_end.h, and makes lanes_block_of<D, ...> its entry; the layer
+// gives the type D, of D::width lanes, and its operations, and
+// PI_VECTOR_FUNCTION, PI_VECTOR_INLINE and PI_VECTOR_UNROLL, from its header
+// to vector_layer_end.h: how the kernel's functions are compiled for the
+// level, and its loops over lanes, vectors and chains unrolled whole, so that
+// a strip's state stays in registers.
 //
 // Why it is exact. Every value is an integer, held exactly as a double while
 // it lies below 2^53. A division step by d, from the remainder r in [0, d)

@@ -1,10 +1,11 @@
 // The lanes' kernel on the NEON level of the vector layer.
 #include "series/lanes_neon.h"
 
-#if defined(PI_SERIES_LANES_NEON)
+#if PI_LEVEL_NEON
 
 #include "series/lane_doubles_neon.h"
 #include "series/lanes_generic.h"
+#include "vector_layer_end.h"
 
 void lanes_block_neon(LaneState& state, const LaneRows& rows, unsigned low, unsigned high, int live,
                       const bool* track, unsigned track_low)

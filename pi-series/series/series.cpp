@@ -16,7 +16,7 @@ int series_threads(uint16_t precision_words)
 {
     if (precision_words < PI_SERIES_THREADS_FROM_WORDS)
         return 1;
-    LaneLevel level;
+    Level level;
     const int paying = precision_words / (series_takes_lanes(level) ? PI_SERIES_LANE_WORDS_A_THREAD
                                                                    : PI_SERIES_WORDS_A_THREAD);
     return std::min({usable_processors(), paying, PI_SERIES_THREADS_AT_MOST});
@@ -24,7 +24,7 @@ int series_threads(uint16_t precision_words)
 
 std::size_t series_memory_bytes(uint16_t precision_words, int threads)
 {
-    LaneLevel level;
+    Level level;
     if (series_takes_lanes(level))
         return lanes_bytes(precision_words);
     return threads > 1 ? series_wavefront_bytes() : 0;
@@ -33,7 +33,7 @@ std::size_t series_memory_bytes(uint16_t precision_words, int threads)
 double sum_series(SeriesFractions& fractions, uint16_t precision_words, int threads, void* memory)
 {
     Replay replay = set_up_series(fractions, precision_words);
-    LaneLevel level;
+    Level level;
     if (series_takes_lanes(level))
         run_lanes(level, fractions, precision_words, threads, replay, memory);
     else if (threads > 1)

@@ -7,10 +7,8 @@
 
 #include "series/lane_doubles_plain.h"
 #include "series/lanes.h"
-#include "series/lanes_avx2.h"
-#include "series/lanes_avx512.h"
-#include "series/lanes_neon.h"
 #include "series/lanes_generic.h"
+#include "vector_layer_end.h"
 
 #include <gtest/gtest.h>
 
@@ -151,28 +149,22 @@ void expect_same(const KernelRecords& k, const Records& expected, unsigned rows)
 struct Kernel {
     const char* name;
     int plain_width;  // 0 for a level
-    LaneLevel level;
+    Level level;
 };
 
-// The plain layer's widths, and the levels that this build holds.
+// The plain layer's widths, and the levels that this build holds a kernel of.
 std::vector<Kernel> kernels()
 {
-    std::vector<Kernel> k = {{"plain_2", 2, lane_level_avx2}, {"plain_4", 4, lane_level_avx2}, {"plain_8", 8, lane_level_avx2}};
-#if defined(PI_SERIES_LANES_AVX2)
-    k.push_back({"avx2", 0, lane_level_avx2});
-#endif
-#if defined(PI_SERIES_LANES_AVX512)
-    k.push_back({"avx512", 0, lane_level_avx512});
-#endif
-#if defined(PI_SERIES_LANES_NEON)
-    k.push_back({"neon", 0, lane_level_neon});
-#endif
+    std::vector<Kernel> k = {{"plain_2", 2, level_plain}, {"plain_4", 4, level_plain}, {"plain_8", 8, level_plain}};
+    for (const LevelEntry& entry : level_table)
+        if (lanes_kernels[entry.level] != nullptr)
+            k.push_back({entry.name, 0, entry.level});
     return k;
 }
 
 bool kernel_runs(const Kernel& kernel)
 {
-    return kernel.plain_width != 0 || lane_level_runs(kernel.level);
+    return kernel.plain_width != 0 || lanes_level_runs(kernel.level);
 }
 
 void run_kernel(const Kernel& kernel, LaneState& state, const LaneRows& rows, unsigned low, unsigned high, int live,
@@ -182,8 +174,15 @@ void run_kernel(const Kernel& kernel, LaneState& state, const LaneRows& rows, un
     case 2: lanes_block_of<lanes_plain::Doubles<2>, 2, 8>(state, rows, low, high, live, track, track_low); break;
     case 4: lanes_block_of<lanes_plain::Doubles<4>, 2, 4>(state, rows, low, high, live, track, track_low); break;
     case 8: lanes_block_of<lanes_plain::Doubles<8>, 1, 2>(state, rows, low, high, live, track, track_low); break;
-    default: lanes_block(kernel.level, state, rows, low, high, live, track, track_low); break;
+    default: lanes_kernels[kernel.level](state, rows, low, high, live, track, track_low); break;
     }
+}
+
+// Why a kernel does not run here.
+std::string not_here(const Kernel& kernel)
+{
+    return std::string("the processor does not run the ") + kernel.name + " lanes (" +
+           level_table[kernel.level].features + ")";
 }
 
 class LanesKernel : public testing::TestWithParam<Kernel> {};
@@ -192,7 +191,7 @@ TEST_P(LanesKernel, DividesAsThePassesOneAfterTheOther)
 {
     const Kernel& kernel = GetParam();
     if (!kernel_runs(kernel))
-        GTEST_SKIP() << "the processor does not run the " << kernel.name << " lanes";
+        GTEST_SKIP() << not_here(kernel);
     std::mt19937_64 random(20261223);
     for (int round = 0; round < 400; ++round) {
         const unsigned rows = 1 + static_cast<unsigned>(random() % (round < 100 ? 40 : 700));
@@ -230,7 +229,7 @@ TEST_P(LanesKernel, FindsTheLengthOfAQuotientAtAWordsEdge)
 {
     const Kernel& kernel = GetParam();
     if (!kernel_runs(kernel))
-        GTEST_SKIP() << "the processor does not run the " << kernel.name << " lanes";
+        GTEST_SKIP() << not_here(kernel);
     const int64_t x[series_terms] = {784, 443 * 443, 1393, 11018};
     const LaneChain first_chain[series_terms] = {chain_term1, chain_term2, chain_term3_first, chain_term4_first};
     const unsigned rows = 40, low = 3;
@@ -271,24 +270,24 @@ TEST_P(LanesKernel, FindsTheLengthOfAQuotientAtAWordsEdge)
 TEST(LaneLevels, ARunTakesTheWidestThatRunsHere)
 {
     const struct {
-        LaneLevel level;
+        Level level;
         int lanes;
-    } levels[] = {{lane_level_avx2, 4}, {lane_level_avx512, 8}, {lane_level_neon, 2}};
+    } widths[] = {{level_avx2, 4}, {level_avx512, 8}, {level_neon, 2}};
     int widest = 0;
-    LaneLevel expected = lane_level_avx2;
-    for (const auto& l : levels) {
-        if (lane_level_runs(l.level) && l.lanes > widest) {
-            widest = l.lanes;
-            expected = l.level;
+    Level expected = level_plain;
+    for (const auto& w : widths) {
+        if (lanes_level_runs(w.level) && w.lanes > widest) {
+            widest = w.lanes;
+            expected = w.level;
         }
     }
-    LaneLevel level = lane_level_avx2;
+    Level level = level_plain;
     ASSERT_EQ(series_takes_lanes(level), widest > 0);
     if (widest > 0) {
-        EXPECT_EQ(lane_level_name(level), std::string(lane_level_name(expected)));
+        EXPECT_EQ(level_table[level].name, std::string(level_table[expected].name));
     }
 #if defined(__aarch64__) && !defined(PI_PORTABLE_ARITHMETIC)
-    EXPECT_EQ(lane_level_name(level), std::string("neon")) << "every 64-bit ARM processor has NEON";
+    EXPECT_EQ(level_table[level].name, std::string("neon")) << "every 64-bit ARM processor has NEON";
 #endif
 }
 

@@ -1,9 +1,6 @@
 // The series engine: how many passes it runs and what its progress line shows.
 #include "series/in_turn.h"
 #include "series/lanes.h"
-#include "series/lanes_avx2.h"
-#include "series/lanes_avx512.h"
-#include "series/lanes_neon.h"
 #include "series/replay.h"
 #include "series/series.h"
 #include "series/wavefront.h"
@@ -67,24 +64,24 @@ struct SeriesRun {
 
 // How the passes run: one after the other, as a wavefront on a number of
 // threads (1: the calling thread's own), or as the lanes of vectors likewise,
-// on the AVX2 level or the AVX-512 one.
-enum class Engine { passes_in_turn, wavefront, lanes_avx2, lanes_avx512, lanes_neon };
+// on a level.
+enum class Way { passes_in_turn, wavefront, lanes };
 
-// The level of the lanes that an engine runs on.
-LaneLevel lane_level_of(Engine engine)
+struct Engine {
+    Way way;
+    Level level;  // the lanes'
+};
+
+constexpr Engine passes_in_turn{Way::passes_in_turn, level_plain};
+
+std::string engine_name(const Engine& engine)
 {
-    return engine == Engine::lanes_avx512 ? lane_level_avx512
-           : engine == Engine::lanes_neon ? lane_level_neon
-                                          : lane_level_avx2;
+    return engine.way == Way::wavefront        ? "wavefront"
+           : engine.way == Way::passes_in_turn ? "passes_in_turn"
+                                               : std::string("lanes_") + level_table[engine.level].name;
 }
 
-const char* engine_name(Engine engine)
-{
-    return engine == Engine::wavefront ? "wavefront" : engine == Engine::passes_in_turn ? "passes_in_turn"
-                                                                                         : lane_level_name(lane_level_of(engine));
-}
-
-SeriesRun run_series(uint16_t precision_words, Engine engine = Engine::passes_in_turn, int threads = 1)
+SeriesRun run_series(uint16_t precision_words, Engine engine = passes_in_turn, int threads = 1)
 {
     std::vector<uint16_t> arrays[series_fraction_count];
     SeriesFractions fractions{};
@@ -94,14 +91,14 @@ SeriesRun run_series(uint16_t precision_words, Engine engine = Engine::passes_in
     }
     testing::internal::CaptureStderr();
     Replay replay = set_up_series(fractions, precision_words);
-    if (engine == Engine::passes_in_turn) {
+    if (engine.way == Way::passes_in_turn) {
         run_passes_in_turn(fractions, replay);
-    } else if (engine == Engine::wavefront) {
+    } else if (engine.way == Way::wavefront) {
         std::vector<char> memory(series_wavefront_bytes() + 64);
         run_wavefront(fractions, precision_words, threads, replay, aligned_to_line(memory));
     } else {
         std::vector<char> memory(lanes_bytes(precision_words) + 64);
-        run_lanes(lane_level_of(engine), fractions, precision_words, threads, replay, aligned_to_line(memory));
+        run_lanes(engine.level, fractions, precision_words, threads, replay, aligned_to_line(memory));
     }
     const double drift = replay.drift;
     std::string stream = testing::internal::GetCapturedStderr();
@@ -217,8 +214,9 @@ class Engines : public testing::TestWithParam<Engine> {};
 TEST_P(Engines, GiveTheSameTotalDriftAndProgress)
 {
     const Engine engine = GetParam();
-    if (engine != Engine::wavefront && !lane_level_runs(lane_level_of(engine)))
-        GTEST_SKIP() << "the processor does not run the " << engine_name(engine);
+    if (engine.way == Way::lanes && !lanes_level_runs(engine.level))
+        GTEST_SKIP() << "the processor does not run the " << engine_name(engine) << " ("
+                     << level_table[engine.level].features << ")";
     std::vector<uint16_t> widths = {1,   2,   3,   4,   5,   7,   8,   9,   13,   22,   31,   32,   33,   64,   100, 127,
                                     128, 129, 159, 257, 500, 510, 511, 512, 513, 1001, 1283, 2049, 4099, 8191, 19691};
     for (const OneWordCase& one_word : last_batch_on_one_word)
@@ -235,26 +233,18 @@ TEST_P(Engines, GiveTheSameTotalDriftAndProgress)
     }
 }
 
-// The wavefront, and the levels of the lanes that this build holds.
+// The wavefront, and the levels that this build holds a kernel of the lanes of.
 std::vector<Engine> engine_cases()
 {
-    std::vector<Engine> engines = {Engine::wavefront};
-#if defined(PI_SERIES_LANES_AVX2)
-    engines.push_back(Engine::lanes_avx2);
-#endif
-#if defined(PI_SERIES_LANES_AVX512)
-    engines.push_back(Engine::lanes_avx512);
-#endif
-#if defined(PI_SERIES_LANES_NEON)
-    engines.push_back(Engine::lanes_neon);
-#endif
+    std::vector<Engine> engines = {{Way::wavefront, level_plain}};
+    for (const LevelEntry& entry : level_table)
+        if (lanes_kernels[entry.level] != nullptr)
+            engines.push_back({Way::lanes, entry.level});
     return engines;
 }
 
 INSTANTIATE_TEST_SUITE_P(Threads, Engines, testing::ValuesIn(engine_cases()),
-                         [](const testing::TestParamInfo<Engine>& p) {
-                             return std::string(p.param == Engine::wavefront ? "" : "lanes_") + engine_name(p.param);
-                         });
+                         [](const testing::TestParamInfo<Engine>& p) { return engine_name(p.param); });
 
 }  // namespace
 

@@ -13,13 +13,11 @@
 #include <vector>
 
 #include "lane_words_plain.h"
-#include "sweep_avx2.h"
-#include "sweep_avx512.h"
-#include "sweep_neon.h"
 #include "pi_text.h"
 #include "reference_spigot.h"
 #include "sweep.h"
 #include "sweep_generic.h"
+#include "vector_layer_end.h"
 
 namespace {
 
@@ -47,13 +45,13 @@ struct Ran {
 };
 
 // A run from a table and reciprocals that hold anything: it fills them.
-Ran run_fast(int passes, int threads, SpigotKernel kernel)
+Ran run_fast(int passes, int threads, Level level)
 {
     std::vector<RadixReciprocal> r(spigot_cells, RadixReciprocal{0xffffffff, 0xffffffff});
     Ran ran{Cells(spigot_cells, 0xffff), "", false};
     std::FILE* out = std::tmpfile();
     std::vector<char> state(spigot_state_bytes());
-    ran.written = spigot_run(SpigotRun{ran.cells.data(), r.data(), out, passes, threads, state.data(), kernel});
+    ran.written = spigot_run(SpigotRun{ran.cells.data(), r.data(), out, passes, threads, state.data(), level});
     std::rewind(out);
     for (int c; (c = std::fgetc(out)) != EOF;)
         ran.text += static_cast<char>(c);
@@ -137,45 +135,46 @@ TEST(SpigotReciprocals, AreTheSameBlockByBlock)
     }
 }
 
-// The kernels that this build holds.
-std::vector<SpigotKernel> kernels()
+// The levels that this build holds a kernel of.
+std::vector<Level> levels()
 {
-    std::vector<SpigotKernel> k = {spigot_kernel_scalar};
-#if defined(PI_SPIGOT_AVX2)
-    k.push_back(spigot_kernel_avx2);
-#endif
-#if defined(PI_SPIGOT_AVX512)
-    k.push_back(spigot_kernel_avx512);
-#endif
-#if defined(PI_SPIGOT_NEON)
-    k.push_back(spigot_kernel_neon);
-#endif
-    return k;
+    std::vector<Level> held;
+    for (const LevelEntry& entry : level_table)
+        if (sweep_kernels[entry.level].sweep != nullptr)
+            held.push_back(entry.level);
+    return held;
 }
 
-// A sweep of a batch under test: a kernel of the program's, or the vector
-// kernel on the plain layer at a width, with vectors of its own.
+// Why a level's kernel does not run here.
+std::string not_here(Level level)
+{
+    return std::string("the processor does not run the ") + level_table[level].name + " kernel (" +
+           level_table[level].features + ")";
+}
+
+// A sweep of a batch under test: a level's kernel of the program's, or the
+// vector kernel on the plain layer at a width, with vectors of its own.
 struct Sweeper {
     const char* name;
     int plain_width;  // 0 for a kernel of the program's
-    SpigotKernel kernel;
+    Level level;
 };
 
 // Those kernels, and the plain layer's widths.
 std::vector<Sweeper> sweepers()
 {
     std::vector<Sweeper> s;
-    for (SpigotKernel kernel : kernels())
-        s.push_back({spigot_kernel_name(kernel), 0, kernel});
-    for (const Sweeper& plain : {Sweeper{"plain_2", 2, spigot_kernel_scalar}, Sweeper{"plain_4", 4, spigot_kernel_scalar},
-                                 Sweeper{"plain_8", 8, spigot_kernel_scalar}})
+    for (Level level : levels())
+        s.push_back({level_table[level].name, 0, level});
+    for (const Sweeper& plain : {Sweeper{"plain_2", 2, level_plain}, Sweeper{"plain_4", 4, level_plain},
+                                 Sweeper{"plain_8", 8, level_plain}})
         s.push_back(plain);
     return s;
 }
 
 bool sweeper_runs(const Sweeper& s)
 {
-    return s.plain_width != 0 || spigot_kernel_runs(s.kernel);
+    return s.plain_width != 0 || spigot_level_runs(s.level);
 }
 
 // The plain layer's vectors at each width.
@@ -186,7 +185,7 @@ constexpr int plain_vectors(int width)
 
 int sweeper_passes(const Sweeper& s)
 {
-    return s.plain_width != 0 ? s.plain_width * plain_vectors(s.plain_width) : sweep_kernel_passes(s.kernel);
+    return s.plain_width != 0 ? s.plain_width * plain_vectors(s.plain_width) : sweep_kernels[s.level].passes;
 }
 
 void sweeper_block(const Sweeper& s, uint16_t* cells, const RadixReciprocal* reciprocals, int first, int count,
@@ -205,35 +204,35 @@ void sweeper_block(const Sweeper& s, uint16_t* cells, const RadixReciprocal* rec
         sweep_block_of<words_plain::Words<8>, plain_vectors(8)>(cells, reciprocals, first, count, low, high,
                                                                 accumulators);
         break;
-    default: sweep_kernel_block(s.kernel, cells, reciprocals, first, count, low, high, accumulators); break;
+    default: sweep_kernels[s.level].sweep(cells, reciprocals, first, count, low, high, accumulators); break;
     }
 }
 
 // A run takes the widest kernel that runs here: on x86-64, AVX-512 where the
 // processor has it, else AVX2; on 64-bit ARM, NEON, which every such
-// processor has; elsewhere the scalar one.
+// processor has; elsewhere the plain one.
 TEST(SpigotKernels, ARunTakesTheWidestThatRunsHere)
 {
     const struct {
-        SpigotKernel kernel;
+        Level level;
         int lanes;
-    } widths[] = {{spigot_kernel_scalar, 1}, {spigot_kernel_avx2, 4}, {spigot_kernel_avx512, 8}, {spigot_kernel_neon, 2}};
+    } widths[] = {{level_plain, 1}, {level_avx2, 4}, {level_avx512, 8}, {level_neon, 2}};
     int widest = 0;
-    SpigotKernel expected = spigot_kernel_scalar;
+    Level expected = level_plain;
     for (const auto& w : widths) {
-        if (spigot_kernel_runs(w.kernel) && w.lanes > widest) {
+        if (spigot_level_runs(w.level) && w.lanes > widest) {
             widest = w.lanes;
-            expected = w.kernel;
+            expected = w.level;
         }
     }
-    EXPECT_EQ(spigot_kernel_name(spigot_fastest_kernel()), std::string(spigot_kernel_name(expected)));
+    EXPECT_EQ(level_table[spigot_fastest_level()].name, std::string(level_table[expected].name));
 #if defined(__aarch64__) && !defined(PI_PORTABLE_ARITHMETIC)
-    EXPECT_EQ(spigot_kernel_name(spigot_fastest_kernel()), std::string("neon")) << "every 64-bit ARM processor has NEON";
+    EXPECT_EQ(level_table[spigot_fastest_level()].name, std::string("neon")) << "every 64-bit ARM processor has NEON";
 #endif
 }
 
 struct SpigotCase {
-    SpigotKernel kernel;
+    Level level;
     int passes;
     int threads;
 };
@@ -246,9 +245,9 @@ class SpigotAgainstStraightforward : public testing::TestWithParam<SpigotCase> {
 TEST_P(SpigotAgainstStraightforward, GivesPisDigitsAndLeavesTheSameTable)
 {
     const SpigotCase& c = GetParam();
-    if (!spigot_kernel_runs(c.kernel))
-        GTEST_SKIP() << "the " << spigot_kernel_name(c.kernel) << " kernel does not run here";
-    const Ran fast = run_fast(c.passes, c.threads, c.kernel);
+    if (!spigot_level_runs(c.level))
+        GTEST_SKIP() << not_here(c.level);
+    const Ran fast = run_fast(c.passes, c.threads, c.level);
     ASSERT_TRUE(fast.written);
     EXPECT_EQ(fast.text, pi_groups(c.passes));
     EXPECT_TRUE(fast.cells == run_straightforward(c.passes).cells) << "the tables differ";
@@ -257,17 +256,18 @@ TEST_P(SpigotAgainstStraightforward, GivesPisDigitsAndLeavesTheSameTable)
 std::vector<SpigotCase> spigot_cases()
 {
     std::vector<SpigotCase> cases;
-    for (SpigotKernel kernel : kernels())
+    for (Level level : levels())
         for (int threads : {1, 2, 3, 8})
             for (int passes : {1, 2, 3, 4, 5, 7, 37, 500, spigot_passes - 3, spigot_passes})
-                cases.push_back({kernel, passes, threads});
+                cases.push_back({level, passes, threads});
     return cases;
 }
 
 INSTANTIATE_TEST_SUITE_P(Runs, SpigotAgainstStraightforward, testing::ValuesIn(spigot_cases()),
                          [](const testing::TestParamInfo<SpigotCase>& p) {
-                             return std::string(spigot_kernel_name(p.param.kernel)) + "_" + std::to_string(p.param.passes) +
-                                    "_passes_on_" + std::to_string(p.param.threads) + "_threads";
+                             return std::string(level_table[p.param.level].name) + "_" +
+                                    std::to_string(p.param.passes) + "_passes_on_" + std::to_string(p.param.threads) +
+                                    "_threads";
                          });
 
 struct SweepCase {
@@ -288,7 +288,7 @@ TEST_P(SweepAgainstStraightforward, LeavesTheSameTableAndGroups)
 {
     const SweepCase& c = GetParam();
     if (!sweeper_runs(c.sweeper))
-        GTEST_SKIP() << "the " << c.sweeper.name << " kernel does not run here";
+        GTEST_SKIP() << not_here(c.sweeper.level);
     static const std::vector<RadixReciprocal> r = reciprocals();
     const int count = sweeper_passes(c.sweeper) - c.less;
     Ran before{Cells(spigot_cells), "", true};
@@ -350,7 +350,7 @@ TEST(Spigot, FirstPassesCarryTheDigitsOut)
     int passes = 0;
     for (const PassCase& pass : first_passes) {
         EXPECT_EQ(cell0, pass.cell0_before);
-        const Ran ran = run_fast(++passes, 1, spigot_fastest_kernel());
+        const Ran ran = run_fast(++passes, 1, spigot_fastest_level());
         EXPECT_EQ(std::stoi(ran.text.substr(ran.text.size() - 4)), pass.group) << "pass " << passes;
         cell0 = ran.cells[0];
         EXPECT_EQ(cell0, pass.cell0_after) << "pass " << passes;
@@ -375,7 +375,7 @@ TEST(SpigotStraightforward, GivesPisDigitsInOneCallOrACallAPass)
 // Every cell below its radix, and cell 0 opening with the digit after the last group's.
 TEST(Spigot, WholeRunLeavesEveryCellBelowItsRadixAndTheNextDigitInCell0)
 {
-    const Ran ran = run_fast(spigot_passes, 3, spigot_fastest_kernel());
+    const Ran ran = run_fast(spigot_passes, 3, spigot_fastest_level());
     ASSERT_EQ(ran.text.size(), 4u * 2216);
     const std::string next = pi_groups(spigot_passes + 1).substr(4 * spigot_passes, 1);
     EXPECT_EQ(std::to_string(ran.cells[0] / 1000), next);
@@ -394,7 +394,7 @@ TEST(Spigot, StopsAtAGroupThatCannotBeWritten)
         std::vector<RadixReciprocal> r(spigot_cells);
         std::vector<char> state(spigot_state_bytes());
         EXPECT_FALSE(spigot_run(
-            SpigotRun{cells.data(), r.data(), full, spigot_passes, threads, state.data(), spigot_fastest_kernel()}));
+            SpigotRun{cells.data(), r.data(), full, spigot_passes, threads, state.data(), spigot_fastest_level()}));
         std::fclose(full);
         // Cell 0 has moved on by the few groups taken before the stop, not by all of them.
         EXPECT_NE(cells[0], cell0_at_the_end) << threads << " threads";

@@ -11,35 +11,28 @@
 #include <vector>
 
 #include "doubles_op.h"
-#include "series/lanes_avx2.h"
-#include "series/lanes_avx512.h"
-#include "series/lanes_block.h"
-#include "series/lanes_neon.h"
 
 namespace {
 
-using Ops = void (*)(const double*, const double*, const double*, bool, double*);
-
 struct LayerCase {
-    const char* name;
-    LaneLevel level;
+    Level level;
     int width;
-    Ops ops;
-    Ops plain;
+    DoublesOps ops;
+    DoublesOps plain;
 };
 
+// The levels that this build holds the layer of.
 std::vector<LayerCase> layer_cases()
 {
+    // Each level's ops at its level's place; the plain level has none.
+    DoublesLevelOps level_ops[level_count] = {};
+    level_ops[level_avx512] = doubles_level_ops<level_avx512>;
+    level_ops[level_avx2] = doubles_level_ops<level_avx2>;
+    level_ops[level_neon] = doubles_level_ops<level_neon>;
     std::vector<LayerCase> cases;
-#if defined(PI_SERIES_LANES_AVX2)
-    cases.push_back({"avx2", lane_level_avx2, 4, doubles_ops_avx2, doubles_ops_plain_4});
-#endif
-#if defined(PI_SERIES_LANES_AVX512)
-    cases.push_back({"avx512", lane_level_avx512, 8, doubles_ops_avx512, doubles_ops_plain_8});
-#endif
-#if defined(PI_SERIES_LANES_NEON)
-    cases.push_back({"neon", lane_level_neon, 2, doubles_ops_neon, doubles_ops_plain_2});
-#endif
+    for (const LevelEntry& entry : level_table)
+        if (const DoublesLevelOps& ops = level_ops[entry.level]; ops.ops != nullptr)
+            cases.push_back({entry.level, ops.width, ops.ops, ops.plain});
     return cases;
 }
 
@@ -62,8 +55,9 @@ class DoublesLayer : public testing::TestWithParam<LayerCase> {};
 TEST_P(DoublesLayer, GivesThePlainLayersBitsOpByOp)
 {
     const LayerCase& c = GetParam();
-    if (!lane_level_runs(c.level))
-        GTEST_SKIP() << "the processor does not run " << c.name;
+    if (!level_runs(c.level))
+        GTEST_SKIP() << "the processor does not run " << level_table[c.level].name << " ("
+                     << level_table[c.level].features << ")";
     std::mt19937_64 random(2026);
     const int out_count = doubles_ops_out(c.width);
     for (int round = 0; round < 20000; ++round) {
@@ -88,7 +82,9 @@ TEST_P(DoublesLayer, GivesThePlainLayersBitsOpByOp)
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, DoublesLayer, testing::ValuesIn(layer_cases()),
-                         [](const testing::TestParamInfo<LayerCase>& p) { return std::string(p.param.name); });
+                         [](const testing::TestParamInfo<LayerCase>& p) {
+                             return std::string(level_table[p.param.level].name);
+                         });
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(DoublesLayer);
 
 }  // namespace

@@ -3,6 +3,8 @@
 #ifndef PI_TESTS_UNIT_LAYERS_DOUBLES_OP_H
 #define PI_TESTS_UNIT_LAYERS_DOUBLES_OP_H
 
+#include "levels.h"
+
 enum DoublesOp {
     op_mul_add,
     op_neg_mul_add,
@@ -28,13 +30,39 @@ constexpr int doubles_ops_out(int width)
     return doubles_op_count * width + 3;
 }
 
-// Each level's ops: the plain layer at 2, 4 and 8 lanes, AVX2, AVX-512 (on
-// processors that run them) and NEON.
+using DoublesOps = void (*)(const double* a, const double* b, const double* c, bool flag, double* out);
+
+// The plain layer's ops at 2, 4 and 8 lanes.
 void doubles_ops_plain_2(const double* a, const double* b, const double* c, bool flag, double* out);
 void doubles_ops_plain_4(const double* a, const double* b, const double* c, bool flag, double* out);
 void doubles_ops_plain_8(const double* a, const double* b, const double* c, bool flag, double* out);
+
+// A level's ops, and the plain layer's at its width.
+struct DoublesLevelOps {
+    DoublesOps ops;
+    DoublesOps plain;
+    int width;
+};
+
+// A level's where this build holds it, else none; the plain level has none,
+// since its layer is what the others are held to.
+template <Level level>
+constexpr DoublesLevelOps doubles_level_ops = {nullptr, nullptr, 0};
+
+#if PI_LEVEL_AVX2
 void doubles_ops_avx2(const double* a, const double* b, const double* c, bool flag, double* out);
+template <>
+constexpr DoublesLevelOps doubles_level_ops<level_avx2> = {doubles_ops_avx2, doubles_ops_plain_4, 4};
+#endif
+#if PI_LEVEL_AVX512
 void doubles_ops_avx512(const double* a, const double* b, const double* c, bool flag, double* out);
+template <>
+constexpr DoublesLevelOps doubles_level_ops<level_avx512> = {doubles_ops_avx512, doubles_ops_plain_8, 8};
+#endif
+#if PI_LEVEL_NEON
 void doubles_ops_neon(const double* a, const double* b, const double* c, bool flag, double* out);
+template <>
+constexpr DoublesLevelOps doubles_level_ops<level_neon> = {doubles_ops_neon, doubles_ops_plain_2, 2};
+#endif
 
 #endif

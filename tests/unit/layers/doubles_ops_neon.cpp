@@ -1,9 +1,10 @@
 // The ops of the NEON layer of doubles, where the build holds it.
 #include "series/lane_doubles_neon.h"
 
-#if defined(PI_SERIES_LANES_NEON)
+#if PI_LEVEL_NEON
 
 #include "doubles_ops.h"
+#include "vector_layer_end.h"
 
 void doubles_ops_neon(const double* a, const double* b, const double* c, bool flag, double* out)
 {

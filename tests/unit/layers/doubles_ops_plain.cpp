@@ -2,6 +2,7 @@
 #include "series/lane_doubles_plain.h"
 
 #include "doubles_ops.h"
+#include "vector_layer_end.h"
 
 void doubles_ops_plain_2(const double* a, const double* b, const double* c, bool flag, double* out)
 {

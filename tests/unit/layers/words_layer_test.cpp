@@ -8,36 +8,29 @@
 #include <string>
 #include <vector>
 
-#include "spigot.h"
-#include "sweep_avx2.h"
-#include "sweep_avx512.h"
-#include "sweep_neon.h"
 #include "words_op.h"
 
 namespace {
 
-using Ops = void (*)(const uint64_t*, const uint64_t*, const RadixReciprocal*, uint64_t*);
-
 struct LayerCase {
-    const char* name;
-    SpigotKernel kernel;
+    Level level;
     int width;
-    Ops ops;
-    Ops plain;
+    WordsOps ops;
+    WordsOps plain;
 };
 
+// The levels that this build holds the layer of.
 std::vector<LayerCase> layer_cases()
 {
+    // Each level's ops at its level's place; the plain level has none.
+    WordsLevelOps level_ops[level_count] = {};
+    level_ops[level_avx512] = words_level_ops<level_avx512>;
+    level_ops[level_avx2] = words_level_ops<level_avx2>;
+    level_ops[level_neon] = words_level_ops<level_neon>;
     std::vector<LayerCase> cases;
-#if defined(PI_SPIGOT_AVX2)
-    cases.push_back({"avx2", spigot_kernel_avx2, 4, words_ops_avx2, words_ops_plain_4});
-#endif
-#if defined(PI_SPIGOT_AVX512)
-    cases.push_back({"avx512", spigot_kernel_avx512, 8, words_ops_avx512, words_ops_plain_8});
-#endif
-#if defined(PI_SPIGOT_NEON)
-    cases.push_back({"neon", spigot_kernel_neon, 2, words_ops_neon, words_ops_plain_2});
-#endif
+    for (const LevelEntry& entry : level_table)
+        if (const WordsLevelOps& ops = level_ops[entry.level]; ops.ops != nullptr)
+            cases.push_back({entry.level, ops.width, ops.ops, ops.plain});
     return cases;
 }
 
@@ -58,8 +51,9 @@ class WordsLayer : public testing::TestWithParam<LayerCase> {};
 TEST_P(WordsLayer, GivesThePlainLayersLanesOpByOp)
 {
     const LayerCase& c = GetParam();
-    if (!spigot_kernel_runs(c.kernel))
-        GTEST_SKIP() << "the processor does not run " << c.name;
+    if (!level_runs(c.level))
+        GTEST_SKIP() << "the processor does not run " << level_table[c.level].name << " ("
+                     << level_table[c.level].features << ")";
     std::mt19937_64 random(2026);
     const int out_count = words_ops_out(c.width);
     for (int round = 0; round < 20000; ++round) {
@@ -79,7 +73,9 @@ TEST_P(WordsLayer, GivesThePlainLayersLanesOpByOp)
 }
 
 INSTANTIATE_TEST_SUITE_P(Levels, WordsLayer, testing::ValuesIn(layer_cases()),
-                         [](const testing::TestParamInfo<LayerCase>& p) { return std::string(p.param.name); });
+                         [](const testing::TestParamInfo<LayerCase>& p) {
+                             return std::string(level_table[p.param.level].name);
+                         });
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(WordsLayer);
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "levels.h"
 #include "spigot.h"
 
 enum WordsOp {
@@ -30,13 +31,39 @@ constexpr int words_ops_out(int width)
     return words_op_count * width + 1;
 }
 
-// Each level's ops on lanes a and b and width reciprocals: the plain layer at
-// 2, 4 and 8 lanes, AVX2, AVX-512 (on processors that run them) and NEON.
+using WordsOps = void (*)(const uint64_t* a, const uint64_t* b, const RadixReciprocal* r, uint64_t* out);
+
+// The plain layer's ops on lanes a and b and width reciprocals, at 2, 4 and 8 lanes.
 void words_ops_plain_2(const uint64_t* a, const uint64_t* b, const RadixReciprocal* r, uint64_t* out);
 void words_ops_plain_4(const uint64_t* a, const uint64_t* b, const RadixReciprocal* r, uint64_t* out);
 void words_ops_plain_8(const uint64_t* a, const uint64_t* b, const RadixReciprocal* r, uint64_t* out);
+
+// A level's ops, and the plain layer's at its width.
+struct WordsLevelOps {
+    WordsOps ops;
+    WordsOps plain;
+    int width;
+};
+
+// A level's where this build holds it, else none; the plain level has none,
+// since its layer is what the others are held to.
+template <Level level>
+constexpr WordsLevelOps words_level_ops = {nullptr, nullptr, 0};
+
+#if PI_LEVEL_AVX2
 void words_ops_avx2(const uint64_t* a, const uint64_t* b, const RadixReciprocal* r, uint64_t* out);
+template <>
+constexpr WordsLevelOps words_level_ops<level_avx2> = {words_ops_avx2, words_ops_plain_4, 4};
+#endif
+#if PI_LEVEL_AVX512
 void words_ops_avx512(const uint64_t* a, const uint64_t* b, const RadixReciprocal* r, uint64_t* out);
+template <>
+constexpr WordsLevelOps words_level_ops<level_avx512> = {words_ops_avx512, words_ops_plain_8, 8};
+#endif
+#if PI_LEVEL_NEON
 void words_ops_neon(const uint64_t* a, const uint64_t* b, const RadixReciprocal* r, uint64_t* out);
+template <>
+constexpr WordsLevelOps words_level_ops<level_neon> = {words_ops_neon, words_ops_plain_2, 2};
+#endif
 
 #endif

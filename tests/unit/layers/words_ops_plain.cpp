@@ -2,6 +2,7 @@
 #include "lane_words_plain.h"
 
 #include "words_ops.h"
+#include "vector_layer_end.h"
 
 void words_ops_plain_2(const uint64_t* a, const uint64_t* b, const RadixReciprocal* r, uint64_t* out)
 {
