@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cassert>
 #include <condition_variable>
+#include <cstddef>
 #include <cstdint>
 #include <mutex>
 #include <new>
@@ -24,6 +25,12 @@ namespace {
 // helpers took as each ended its part of a run held them up one behind the
 // other for as long.
 constexpr int spin_rounds = 2000;
+
+// A helper's stack at the most: a helper of either program used 12 KB of it
+// here, and glibc keeps 40 MB of the stacks of threads joined, all of the
+// crew's.
+constexpr std::size_t helper_stack_bytes = std::size_t{1} << 20;
+static_assert(crew_helpers_at_most * helper_stack_bytes <= std::size_t{40} << 20, "glibc keeps every helper's stack");
 
 struct Crew {
     std::mutex lock;                   // held only to block and to wake
@@ -150,6 +157,8 @@ void crew_run(int helpers, void (*work)(void*), void* argument)
     }
     crew.called.notify_all();
     const int starter = thread_platform::current_processor();
+    if (crew.started == 0 && helpers > 0)
+        thread_platform::limit_thread_stacks(helper_stack_bytes);
     while (crew.started < helpers &&
            start_thread(crew.helpers[crew.started], ThreadStart{help, &crew, starter, crew.started})) {
         ++crew.started;
