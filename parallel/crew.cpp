@@ -1,13 +1,15 @@
 // The crew: the helper threads of the process, started as a run first needs
-// them and kept, waiting, for the runs after it, until the process ends. On a
-// virtual machine here a thread's start took 70 to 150 us, and its end some
-// 20 us more (glibc gives most of its stack back to the system, which then
-// flushes the other processors' address caches): pi-series, whose series
-// and decimal sweeps are two runs, paid for its threads twice, and each run
-// waited for its threads' ends. The process's end ends the crew with it.
+// them and kept, waiting, for the runs after it, until the program ends them.
+// On a virtual machine here a thread's start took 70 to 150 us, and its end
+// some 20 us more (glibc gives most of its stack back to the system, which
+// then flushes the other processors' address caches): pi-series, whose
+// series and decimal sweeps are two runs, paid for its threads twice, and
+// each run waited for its threads' ends. The program ends them once, as it
+// gives its memory back: all are told at once, so that their ends overlap.
 #include <atomic>
 #include <cassert>
 #include <condition_variable>
+#include <cstddef>
 #include <cstdint>
 #include <mutex>
 #include <new>
@@ -24,6 +26,12 @@ namespace {
 // other for as long.
 constexpr int spin_rounds = 2000;
 
+// A helper's stack at the most: a helper of either program used 12 KB of it
+// here, and glibc keeps 40 MB of the stacks of threads joined, all of the
+// crew's.
+constexpr std::size_t helper_stack_bytes = std::size_t{1} << 20;
+static_assert(crew_helpers_at_most * helper_stack_bytes <= std::size_t{40} << 20, "glibc keeps every helper's stack");
+
 struct Crew {
     std::mutex lock;                   // held only to block and to wake
     std::condition_variable called;    // a run was given
@@ -39,6 +47,9 @@ struct Crew {
     std::thread helpers[crew_helpers_at_most];
 };
 
+// The number that no run has: given in place of a run, it ends the helpers.
+constexpr uint32_t no_more_runs = UINT32_MAX;
+
 uint32_t run_number(uint64_t run)
 {
     return static_cast<uint32_t>(run >> 32);
@@ -49,9 +60,11 @@ uint32_t free_seats(uint64_t run)
     return static_cast<uint32_t>(run);
 }
 
-// The crew outlives every object of the program: its helpers wait on its
-// conditions until the process ends, and neither a condition nor a thread
-// may be destroyed then. So it is never destroyed.
+// The crew outlives every object of the program: in a program that ends
+// without crew_end (a test's, say) its helpers wait on its conditions until
+// the process ends, and neither a condition waited on nor a thread not joined
+// may be destroyed. So it is never destroyed; once its helpers are joined it
+// holds nothing but its own static storage, and serves the next run as new.
 Crew& the_crew()
 {
     alignas(Crew) static unsigned char storage[sizeof(Crew)];
@@ -59,7 +72,7 @@ Crew& the_crew()
     return *crew;
 }
 
-// Waits for a run after run `after`; returns its number.
+// Waits for a run after run `after`, or for the end; returns its number.
 uint32_t wait_for_run(Crew& crew, uint32_t after)
 {
     for (int round = 0; round < spin_rounds; ++round) {
@@ -102,12 +115,15 @@ void end_seats(Crew& crew, int count)
     }
 }
 
-// A helper's whole life: a seat in each run that has one free when it looks.
+// A helper's whole life: a seat in each run that has one free when it looks,
+// until it is told that no more runs come.
 void help(void* record)
 {
     Crew& crew = *static_cast<Crew*>(record);
     for (uint32_t joined = 0;;) {
         joined = wait_for_run(crew, joined);
+        if (joined == no_more_runs)
+            return;
         if (!take_seat(crew, joined))
             continue;
         crew.work(crew.argument);
@@ -131,6 +147,7 @@ void crew_run(int helpers, void (*work)(void*), void* argument)
     // writes the run's work and starts helpers. The run is given before any
     // helper is started for it, so that a new helper takes its seat at once.
     assert(crew.busy.load() == 0 && free_seats(crew.run.load()) == 0);
+    assert(run_number(crew.run.load()) + 1 < no_more_runs);
     crew.work = work;
     crew.argument = argument;
     crew.busy.store(helpers);
@@ -140,6 +157,8 @@ void crew_run(int helpers, void (*work)(void*), void* argument)
     }
     crew.called.notify_all();
     const int starter = thread_platform::current_processor();
+    if (crew.started == 0 && helpers > 0)
+        thread_platform::limit_thread_stacks(helper_stack_bytes);
     while (crew.started < helpers &&
            start_thread(crew.helpers[crew.started], ThreadStart{help, &crew, starter, crew.started})) {
         ++crew.started;
@@ -159,4 +178,24 @@ void crew_run(int helpers, void (*work)(void*), void* argument)
     std::unique_lock<std::mutex> hold(crew.lock);
     while (crew.busy.load() > 0)
         crew.finished.wait(hold);
+}
+
+void crew_end()
+{
+    Crew& crew = the_crew();
+    if (crew.started == 0)
+        return;
+    assert(crew.busy.load() == 0 && free_seats(crew.run.load()) == 0);
+    {
+        std::lock_guard<std::mutex> hold(crew.lock);
+        crew.run.store(uint64_t{no_more_runs} << 32);
+    }
+    // All at once, the spinning and the blocked: their ends, each with its
+    // stack given back, overlap as the joins below wait for them in turn.
+    crew.called.notify_all();
+    for (int k = 0; k < crew.started; ++k)
+        crew.helpers[k].join();
+    // Numbered anew: a helper started later waits for a run after run 0.
+    crew.started = 0;
+    crew.run.store(0);
 }

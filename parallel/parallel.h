@@ -38,9 +38,18 @@ constexpr int crew_helpers_at_most = 31;
 // Runs work(argument) on the calling thread and on `helpers` threads of the
 // process's crew, or as many as it has or can start, and returns once each
 // has returned from it. The crew's threads start as a run first needs them,
-// and wait for the next run after it, until the process ends: none is ever
-// joined. Runs are given by one thread, one at a time.
+// and wait for the next run after it, until crew_end; from the first on,
+// every thread that starts has a stack of 1 MB at the most, which glibc
+// keeps for the next as it is joined. Runs are given by one thread, one at
+// a time.
 // Requires 0 <= helpers <= crew_helpers_at_most.
 void crew_run(int helpers, void (*work)(void*), void* argument);
+
+// Ends the crew's threads and returns once each has ended, so that none is
+// left, nor anything it holds, as the program ends: a program calls it as it
+// gives its memory back, after its last run. It returns at once when no
+// thread was started. A run after it starts its threads anew. Called by the
+// thread that gives the runs, between two of them.
+void crew_end();
 
 #endif

@@ -1,12 +1,12 @@
 // The system- and processor-specific parts of the threads' support: the
-// affinity mask, the threads' heap, the hint that a thread is spinning, and
-// what the processor offers beyond the x86-64 baseline, asked of it at run
-// time for the levels of the kernels (levels.h), so that one binary serves
-// every processor of its architecture and each run takes the fastest kernel
-// that its processor can run. Where the build holds no level that needs them
-// (the PI_PORTABLE_ARITHMETIC build among others), and where no feature check
-// finds glibc's answers or the compiler's builtin, every such answer is "no",
-// and the programs run their plain kernels alone.
+// affinity mask, the threads' heap and stacks, the hint that a thread is
+// spinning, and what the processor offers beyond the x86-64 baseline, asked
+// of it at run time for the levels of the kernels (levels.h), so that one
+// binary serves every processor of its architecture and each run takes the
+// fastest kernel that its processor can run. Where the build holds no level
+// that needs them (the PI_PORTABLE_ARITHMETIC build among others), and where
+// no feature check finds glibc's answers or the compiler's builtin, every
+// such answer is "no", and the programs run their plain kernels alone.
 #ifndef PI_PARALLEL_THREAD_PLATFORM_H
 #define PI_PARALLEL_THREAD_PLATFORM_H
 
@@ -14,6 +14,7 @@
 
 #if defined(__GLIBC__)
 #include <malloc.h>
+#include <pthread.h>
 #endif
 #if defined(__linux__)
 #include <sched.h>
@@ -107,6 +108,30 @@ inline void share_main_heap()
     mallopt(M_ARENA_MAX, 1);
     mallopt(M_MMAP_THRESHOLD, 64 << 20);
     mallopt(M_TRIM_THRESHOLD, 64 << 20);
+#endif
+}
+
+// Keeps the stacks of the threads that start from now on to `bytes` at the
+// most, where the system lets a program choose the size of every new
+// thread's stack (glibc, from 2.18): std::thread asks for none of its own,
+// and a smaller limit of the stack (ulimit -s, glibc's size by default)
+// stands. glibc keeps the stacks of threads joined, 40 MB of them at the
+// most, for the threads after them, and unmaps the rest as each is joined:
+// of its usual 8 MB stacks it kept four, and each join after them waited
+// some 12 us more for an unmap. Elsewhere a thread has the system's size.
+inline void limit_thread_stacks(std::size_t bytes)
+{
+#if defined(__GLIBC__) && (__GLIBC__ > 2 || __GLIBC_MINOR__ >= 18)
+    pthread_attr_t attributes;
+    if (pthread_getattr_default_np(&attributes) != 0)
+        return;
+    std::size_t size;
+    if (pthread_attr_getstacksize(&attributes, &size) == 0 && size > bytes &&
+        pthread_attr_setstacksize(&attributes, bytes) == 0)
+        pthread_setattr_default_np(&attributes);
+    pthread_attr_destroy(&attributes);
+#else
+    (void)bytes;
 #endif
 }
 

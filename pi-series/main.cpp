@@ -137,6 +137,7 @@ int main(int argc, char** argv)
         const int threads = series_threads(precision_words);
         void* blocks[run_blocks];
         if (!take_memory(blocks, precision_words, threads, decimals_text_size(decimals))) {
+            crew_end();
             report("not enough memory!\n", progress_shown);
             return status_no_memory;
         }
@@ -155,6 +156,8 @@ int main(int argc, char** argv)
         if (settled)
             break;
     }
+    // The threads of the runs end with the runs' memory, so that nothing is left at the end.
+    crew_end();
     // A full disk or a closed stream shows only once the buffered text is pushed out.
     if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
         report("cannot write the decimals!\n", progress_shown);

@@ -46,6 +46,8 @@ int main()
         ok = std::printf("%01d", cells[0] / 1000) >= 0 && std::fflush(stdout) == 0 && !std::ferror(stdout);
     for (int k = blocks; k-- > 0;)
         release_block(block[k]);
+    // The run's threads end with its memory, so that nothing is left at the end.
+    crew_end();
     if (!ok) {
         std::fputs("cannot write the digits!\n", stderr);
         return status_write_failed;

@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "parallel.h"
 #include "series/series.h"
 
 int main(int argc, char** argv)
@@ -26,6 +27,7 @@ int main(int argc, char** argv)
     void* at = memory.data();
     std::size_t space = memory.size();
     double drift = sum_series(fractions, precision_words, threads, std::align(64, memory.size() - 64, at, space));
+    crew_end();
     const Fraction& total = fractions.total;
     std::printf("length %d drift %.17g\n", total.length, drift);
     for (size_t i = precision_words; i-- > 0;)
