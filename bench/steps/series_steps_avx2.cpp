@@ -1,0 +1,15 @@
+// The series' division step alone on the AVX2 level of its vector layer.
+#include "series/lanes_avx2.h"
+
+#if defined(PI_SERIES_LANES_AVX2)
+
+#include "series/lane_doubles_avx2.h"
+#include "series/lanes_generic.h"
+#include "series_steps.h"
+
+void register_series_steps_avx2()
+{
+    register_series_steps<lanes_avx2::Doubles>("avx2");
+}
+
+#endif

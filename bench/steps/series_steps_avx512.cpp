@@ -1,0 +1,15 @@
+// The series' division step alone on the AVX-512 level of its vector layer.
+#include "series/lanes_avx512.h"
+
+#if defined(PI_SERIES_LANES_AVX512)
+
+#include "series/lane_doubles_avx512.h"
+#include "series/lanes_generic.h"
+#include "series_steps.h"
+
+void register_series_steps_avx512()
+{
+    register_series_steps<lanes_avx512::Doubles>("avx512");
+}
+
+#endif

@@ -1,0 +1,15 @@
+// The spigot's cell step alone on the AVX2 level of its vector layer.
+#include "sweep_avx2.h"
+
+#if defined(PI_SPIGOT_AVX2)
+
+#include "lane_words_avx2.h"
+#include "sweep_generic.h"
+#include "spigot_steps.h"
+
+void register_spigot_steps_avx2()
+{
+    register_spigot_steps<words_avx2::Words>("avx2");
+}
+
+#endif

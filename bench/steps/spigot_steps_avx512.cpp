@@ -1,0 +1,15 @@
+// The spigot's cell step alone on the AVX-512 level of its vector layer.
+#include "sweep_avx512.h"
+
+#if defined(PI_SPIGOT_AVX512)
+
+#include "lane_words_avx512.h"
+#include "sweep_generic.h"
+#include "spigot_steps.h"
+
+void register_spigot_steps_avx512()
+{
+    register_spigot_steps<words_avx512::Words>("avx512");
+}
+
+#endif
