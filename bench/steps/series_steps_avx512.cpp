@@ -1,11 +1,12 @@
 // The series' division step alone on the AVX-512 level of its vector layer.
-#include "series/lanes_avx512.h"
+#include "levels.h"
 
-#if defined(PI_SERIES_LANES_AVX512)
+#if PI_LEVEL_AVX512
 
 #include "series/lane_doubles_avx512.h"
 #include "series/lanes_generic.h"
 #include "series_steps.h"
+#include "vector_layer_end.h"
 
 void register_series_steps_avx512()
 {

@@ -1,11 +1,12 @@
 // The series' division step alone on the NEON level of its vector layer.
-#include "series/lanes_neon.h"
+#include "levels.h"
 
-#if defined(PI_SERIES_LANES_NEON)
+#if PI_LEVEL_NEON
 
 #include "series/lane_doubles_neon.h"
 #include "series/lanes_generic.h"
 #include "series_steps.h"
+#include "vector_layer_end.h"
 
 void register_series_steps_neon()
 {

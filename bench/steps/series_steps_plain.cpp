@@ -3,6 +3,7 @@
 #include "series/lane_doubles_plain.h"
 #include "series/lanes_generic.h"
 #include "series_steps.h"
+#include "vector_layer_end.h"
 
 void register_series_steps_plain()
 {

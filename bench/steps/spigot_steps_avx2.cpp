@@ -1,11 +1,12 @@
 // The spigot's cell step alone on the AVX2 level of its vector layer.
-#include "sweep_avx2.h"
+#include "levels.h"
 
-#if defined(PI_SPIGOT_AVX2)
+#if PI_LEVEL_AVX2
 
 #include "lane_words_avx2.h"
 #include "sweep_generic.h"
 #include "spigot_steps.h"
+#include "vector_layer_end.h"
 
 void register_spigot_steps_avx2()
 {

@@ -1,11 +1,12 @@
 // The spigot's cell step alone on the AVX-512 level of its vector layer.
-#include "sweep_avx512.h"
+#include "levels.h"
 
-#if defined(PI_SPIGOT_AVX512)
+#if PI_LEVEL_AVX512
 
 #include "lane_words_avx512.h"
 #include "sweep_generic.h"
 #include "spigot_steps.h"
+#include "vector_layer_end.h"
 
 void register_spigot_steps_avx512()
 {

@@ -1,11 +1,12 @@
 // The spigot's cell step alone on the NEON level of its vector layer.
-#include "sweep_neon.h"
+#include "levels.h"
 
-#if defined(PI_SPIGOT_NEON)
+#if PI_LEVEL_NEON
 
 #include "lane_words_neon.h"
 #include "sweep_generic.h"
 #include "spigot_steps.h"
+#include "vector_layer_end.h"
 
 void register_spigot_steps_neon()
 {

@@ -3,6 +3,7 @@
 #include "lane_words_plain.h"
 #include "sweep_generic.h"
 #include "spigot_steps.h"
+#include "vector_layer_end.h"
 
 void register_spigot_steps_plain()
 {

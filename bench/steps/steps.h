@@ -11,12 +11,7 @@
 
 #include <string>
 
-#include "series/lanes_avx2.h"
-#include "series/lanes_avx512.h"
-#include "series/lanes_neon.h"
-#include "sweep_avx2.h"
-#include "sweep_avx512.h"
-#include "sweep_neon.h"
+#include "levels.h"
 
 // Chains enough to hide the step's latency many times over: past six or so,
 // AVX2's 16 registers no longer hold them all, and they spill.
@@ -47,26 +42,20 @@ inline std::string step_name(const char* program, const char* level, int chains)
     return std::string(program) + "_step/" + level + "/chains:" + std::to_string(chains);
 }
 
-// Each level's benchmarks registered: those that this build holds, the plain
-// layer's at four and eight lanes in every build.
+// Each level's benchmarks registered, where this build holds the level; the
+// plain layer's, at four and eight lanes, in every build.
 void register_series_steps_plain();
 void register_spigot_steps_plain();
-#if defined(PI_SERIES_LANES_AVX2)
-void register_series_steps_avx2();
-#endif
-#if defined(PI_SERIES_LANES_AVX512)
+#if PI_LEVEL_AVX512
 void register_series_steps_avx512();
-#endif
-#if defined(PI_SERIES_LANES_NEON)
-void register_series_steps_neon();
-#endif
-#if defined(PI_SPIGOT_AVX2)
-void register_spigot_steps_avx2();
-#endif
-#if defined(PI_SPIGOT_AVX512)
 void register_spigot_steps_avx512();
 #endif
-#if defined(PI_SPIGOT_NEON)
+#if PI_LEVEL_AVX2
+void register_series_steps_avx2();
+void register_spigot_steps_avx2();
+#endif
+#if PI_LEVEL_NEON
+void register_series_steps_neon();
 void register_spigot_steps_neon();
 #endif
 
