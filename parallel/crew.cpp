@@ -1,11 +1,11 @@
 // The crew: the helper threads of the process, started as a run first needs
 // them and kept, waiting, for the runs after it, until the program ends them.
 // On a virtual machine here a thread's start took 70 to 150 us, and its end
-// some 20 us more (glibc gives most of its stack back to the system, which
-// then flushes the other processors' address caches): pi-series, whose
-// series and decimal sweeps are two runs, paid for its threads twice, and
-// each run waited for its threads' ends. The program ends them once, as it
-// gives its memory back: all are told at once, so that their ends overlap.
+// some 20 us more, most of it glibc unmapping the stacks past those it keeps:
+// pi-series, whose series and decimal sweeps are two runs, paid for its
+// threads twice when each run had threads of its own, and each run waited for
+// its threads' ends. The program ends them once, as it gives its memory back:
+// all are told at once, so that their ends overlap.
 #include <atomic>
 #include <cassert>
 #include <condition_variable>
