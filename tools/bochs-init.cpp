@@ -38,7 +38,8 @@ const char *const runs_file = "/runs";
 const char *const out_file = "/tmp/run.out";
 const char *const err_file = "/tmp/run.err";
 const int max_arguments = 64;
-const int max_line = 4096;
+// A line of /runs may carry a test filter of some hundred test names.
+const int max_line = 65536;
 
 // The serial ports: the console's and the one of the runs' standard error.
 int control = -1;
