@@ -1,3 +1,5 @@
+// The table of levels held to its shape, and whether the processor runs a
+// level: glibc's answers, or the compiler's, of what it offers.
 #include "levels.h"
 
 #include "thread_platform.h"
