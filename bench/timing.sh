@@ -102,3 +102,40 @@ print_table() {
     echo "$line"
   done
 }
+
+# The processors that this shell may run on, one a line, in rising order.
+mask_processors() {
+  taskset -pc $$ | sed 's/.*: //' | tr ',' '\n' |
+    awk -F- '{ last = NF > 1 ? $2 : $1; for (p = $1; p <= last; p++) print p }'
+}
+
+# Where the environment asks for it, the machine that the calling script's
+# figures are for: with PI_BENCH_CPUS=N, the script runs again whole on the
+# first N processors that it may run on (taskset around it, never inside
+# what it times); with PI_BENCH_BUSY=K, K of those processors, the last K,
+# each run a busy loop of their own while the script runs, as other work
+# would take them. Call it first, with the script and its arguments:
+#   take_processors "$0" "$@"
+take_processors() {
+  local script=$1 cpus busy=${PI_BENCH_BUSY:-0} list processor
+  shift
+  if [ -n "${PI_BENCH_CPUS:-}" ]; then
+    [[ $PI_BENCH_CPUS =~ ^[1-9][0-9]*$ ]] || { echo "PI_BENCH_CPUS must be a count: $PI_BENCH_CPUS" >&2; exit 1; }
+    mapfile -t list < <(mask_processors)
+    ((PI_BENCH_CPUS <= ${#list[@]})) ||
+      { echo "PI_BENCH_CPUS=$PI_BENCH_CPUS: only ${#list[@]} processors to run on" >&2; exit 1; }
+    cpus=$(printf '%s\n' "${list[@]:0:PI_BENCH_CPUS}" | paste -s -d ,)
+    PI_BENCH_CPUS= exec taskset -c "$cpus" "$BASH" "$script" "$@"
+  fi
+  [[ $busy =~ ^[0-9]+$ ]] || { echo "PI_BENCH_BUSY must be a count: $busy" >&2; exit 1; }
+  ((busy > 0)) || return 0
+  mapfile -t list < <(mask_processors)
+  ((busy < ${#list[@]})) || { echo "PI_BENCH_BUSY=$busy: not below the ${#list[@]} processors" >&2; exit 1; }
+  busy_loops=()
+  for processor in "${list[@]: -busy}"; do
+    taskset -c "$processor" "$BASH" -c 'while :; do :; done' &
+    busy_loops+=($!)
+  done
+  trap 'kill "${busy_loops[@]}" 2>/dev/null || true' EXIT
+  echo "busy loops on processor$( ((busy == 1)) || echo s) $(printf '%s\n' "${list[@]: -busy}" | paste -s -d ,)"
+}
