@@ -20,7 +20,7 @@ timed_wall() {
   start=$EPOCHREALTIME
   "$@" >/dev/null 2>/dev/null
   end=$EPOCHREALTIME
-  awk -v s="$start" -v e="$end" 'BEGIN { printf "%.4f\n", e - s }'
+  awk -v s="$start" -v e="$end" 'BEGIN { printf "%.6f\n", e - s }'
 }
 
 # The median of the numbers given.
