@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <string>
 #include <thread>
@@ -31,11 +32,13 @@ struct HeldRun {
 // The run whose blocking thread the hold takes.
 HeldRun* held_run = nullptr;
 
-// The yields that a held thread waits at the most for the other threads to
-// finish every task: with the lock taken as it should be, the thread that
-// wakes it waits for it to wait, so it waits them all; without, the tasks
-// finish at once.
-constexpr int hold_rounds = 100000;
+// How long a held thread waits at the most for the other threads to finish
+// every task: with the lock taken as it should be, the thread that wakes it
+// waits for it to wait, so it waits all of it; without, the tasks finish at
+// once. A time, not a count of yields: on a busy machine of two processors
+// each yield gave the processor away for long, and 100000 of them outlasted
+// the watchdog.
+constexpr std::chrono::milliseconds hold_time{200};
 
 void run_tasks(void* argument)
 {
@@ -95,13 +98,14 @@ INSTANTIATE_TEST_SUITE_P(Changes, WakeUp, testing::ValuesIn(wake_cases),
 }  // namespace
 
 // Holds the run's first thread to block, before its wait, until every task has
-// finished, or for hold_rounds yields.
+// finished, or for hold_time.
 void wavefront_hold_before_wait(Wavefront& w)
 {
     HeldRun* r = held_run;
     if (r == nullptr || &r->wavefront != &w || !r->armed.exchange(false))
         return;
     r->holding.store(true);
-    for (int round = 0; round < hold_rounds && r->finished.load() < r->tasks; ++round)
+    const auto until = std::chrono::steady_clock::now() + hold_time;
+    while (r->finished.load() < r->tasks && std::chrono::steady_clock::now() < until)
         std::this_thread::yield();
 }
