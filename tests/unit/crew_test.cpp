@@ -137,6 +137,9 @@ TEST(Crew, EndReturnsOnceEachHelperHasEndedAndARunAfterItStartsItsOwn)
 TEST(Crew, EndLeavesNoThreadOfTheCrew)
 {
     crew_end();
+    // ThreadSanitizer starts a thread of its own as the program's first thread
+    // starts, and keeps it: counted before, where this test runs first.
+    std::thread([] {}).join();
     const int threads = process_threads();
     if (threads < 0)
         GTEST_SKIP() << "the system does not list the process's threads";
