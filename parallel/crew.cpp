@@ -17,6 +17,13 @@
 #include "parallel.h"
 #include "thread_platform.h"
 
+#if defined(PI_CREW_HOLD_BEFORE_WAIT)
+// Defined by a test, in a test build of the crew alone: a blocking thread, a
+// helper waiting for a run or a caller for its helpers, held between its last
+// look and its wait, where a wake-up must still reach it.
+void crew_hold_before_wait();
+#endif
+
 namespace {
 
 // Spins before a thread blocks: the wait between a program's runs, and for
@@ -82,8 +89,12 @@ uint32_t wait_for_run(Crew& crew, uint32_t after)
         thread_platform::spin_pause();
     }
     std::unique_lock<std::mutex> hold(crew.lock);
-    while (run_number(crew.run.load()) == after)
+    while (run_number(crew.run.load()) == after) {
+#if defined(PI_CREW_HOLD_BEFORE_WAIT)
+        crew_hold_before_wait();
+#endif
         crew.called.wait(hold);
+    }
     return run_number(crew.run.load());
 }
 
@@ -176,8 +187,12 @@ void crew_run(int helpers, void (*work)(void*), void* argument)
     for (int round = 0; round < spin_rounds && crew.busy.load() > 0; ++round)
         thread_platform::spin_pause();
     std::unique_lock<std::mutex> hold(crew.lock);
-    while (crew.busy.load() > 0)
+    while (crew.busy.load() > 0) {
+#if defined(PI_CREW_HOLD_BEFORE_WAIT)
+        crew_hold_before_wait();
+#endif
         crew.finished.wait(hold);
+    }
 }
 
 void crew_end()
