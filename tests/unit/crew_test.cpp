@@ -3,13 +3,15 @@
 // helpers from run to run, and each helper free to run on every processor
 // of the process once it has taken one of its own; its end, which leaves no
 // helper's thread once it returns, and after which a run starts its helpers
-// anew.
+// anew; the plain writes that a run's caller and helpers pass each other;
+// helpers that take no processor time between runs.
 #include "parallel.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <mutex>
 #include <set>
@@ -164,6 +166,70 @@ TEST(Crew, EndWithNoHelperStartedEndsNothing)
     crew_end();
     EXPECT_EQ(helpers_ended.load(), ended);
     EXPECT_EQ(process_threads(), threads);
+}
+
+// Plain data passed each way across a run: what the caller wrote before it,
+// read by every thread of the run, and what each of them wrote, read by the
+// caller once the run has returned.
+struct Handoff {
+    int given;
+    int seen[crew_helpers_at_most + 1];
+    std::atomic<int> seats{0};
+};
+
+void hand_back(void* record)
+{
+    Handoff& h = *static_cast<Handoff*>(record);
+    // Relaxed, so that the seats pass nothing between the threads of the run
+    // but the seat itself.
+    const int seat = h.seats.fetch_add(1, std::memory_order_relaxed);
+    h.seen[seat] = h.given + seat;
+}
+
+// Nothing but the crew orders the plain writes and reads: the run given, and
+// its helpers' returns counted with release and read with acquire. On x86-64
+// a relaxed count compiles to the same instructions, and this passes there;
+// ThreadSanitizer reports each of the caller's reads below as a data race with
+// a helper's write, as a processor that orders its writes less strongly would
+// let the caller read what was there before.
+TEST(Crew, ARunsCallerAndHelpersSeeEachOthersWrites)
+{
+    crew_end();
+    Handoff h;
+    for (int round = 0; round < 200; ++round) {
+        const int helpers = 1 + round % 6;
+        h.given = 100 * round;
+        h.seats.store(0, std::memory_order_relaxed);
+        crew_run(helpers, hand_back, &h);
+        ASSERT_EQ(h.seats.load(std::memory_order_relaxed), helpers + 1);
+        for (int seat = 0; seat <= helpers; ++seat)
+            ASSERT_EQ(h.seen[seat], 100 * round + seat) << "round " << round << ", seat " << seat;
+    }
+}
+
+void nothing(void*) {}
+
+// The processor time that the process takes, in ms, while this thread sleeps
+// for 50 ms.
+double processor_ms_over_a_sleep()
+{
+    const std::clock_t start = std::clock();
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    return 1000.0 * static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
+}
+
+// Between runs the helpers spin for some 50 us, then block: four helpers that
+// spun on would take some 200 ms of the processors over the sleep, and at
+// least the sleep's 50 on one processor.
+TEST(Crew, HelpersBetweenRunsTakeNoProcessorTime)
+{
+    crew_end();
+    const double alone = processor_ms_over_a_sleep();
+    if (alone >= 25)
+        GTEST_SKIP() << "std::clock() here counts time that the process does not run: " << alone << " ms";
+    crew_run(4, nothing, nullptr);
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));  // their spin over
+    EXPECT_LT(processor_ms_over_a_sleep(), 25);
 }
 
 }  // namespace
