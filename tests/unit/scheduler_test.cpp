@@ -2,13 +2,14 @@
 // task, what the programs' engines rely on: the order of the tasks, that a
 // batch's slot is its own, and the end and the stop of a run. A run that does
 // not end within seconds fails at once with a message, rather than at CI's
-// timeout.
+// timeout. Once a run has returned its record is its caller's again.
 #include "scheduler.h"
 #include "watched_run.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -193,5 +194,62 @@ TEST_P(Scheduler, StopsEveryThread)
 
 INSTANTIATE_TEST_SUITE_P(Grids, Scheduler, testing::ValuesIn(grid_cases),
                          [](const testing::TestParamInfo<GridCase>& p) { return name(p.param); });
+
+// A run's record, freed by its caller as soon as the run returns.
+struct FreedRun {
+    Wavefront wavefront;
+    bool slow;  // tasks long enough that the threads without one block
+    // Counted relaxed, so that they order nothing between the threads: what
+    // orders a thread's last look at the record before its free is the run's
+    // return alone.
+    std::atomic<int> tasks{0};
+    std::atomic<int> returned{0};  // the threads that have left the worker loop
+};
+
+void run_and_return(void* record)
+{
+    FreedRun& r = *static_cast<FreedRun*>(record);
+    WavefrontTask task = wavefront_no_task;
+    while (wavefront_claim(r.wavefront, task)) {
+        if (r.slow)
+            std::this_thread::sleep_for(std::chrono::microseconds(300));
+        r.tasks.fetch_add(1, std::memory_order_relaxed);
+        wavefront_finish(r.wavefront, task);
+    }
+    r.returned.fetch_add(1, std::memory_order_relaxed);
+}
+
+// Every thread of a run, the one that ran the last task, those that found
+// none and those blocked for one, is done with the record once the run
+// returns: an engine gives the record's memory back then. Short runs, each
+// record freed at once and its memory taken by the next: a thread that still
+// read a record, as it looked for a task once more or woke the others, would
+// read freed memory, which AddressSanitizer reports, and ThreadSanitizer as
+// a race with the free.
+TEST(SchedulerRecord, IsTheCallersOnceTheRunReturns)
+{
+    int faults = 0;
+    watched("the wavefronts", [&] {
+        for (int threads : {2, 3, 5, 8})
+            for (int batches : {0, 1, 2, 5})
+                for (int blocks : {1, 3})
+                    for (bool slow : {false, true})
+                        for (int round = 0; round < 20 && faults < 5; ++round) {
+                            std::unique_ptr<FreedRun> r(new FreedRun);
+                            r->slow = slow;
+                            wavefront_prepare(r->wavefront, blocks, 2, batches);
+                            wavefront_run(threads, run_and_return, r.get());
+                            const int returned = r->returned.load(std::memory_order_relaxed);
+                            const int tasks = r->tasks.load(std::memory_order_relaxed);
+                            r.reset();
+                            if (returned != threads || tasks != blocks * batches) {
+                                ADD_FAILURE() << threads << " threads, " << batches << " batches of " << blocks
+                                              << " blocks: " << returned << " threads returned, " << tasks
+                                              << " tasks run";
+                                ++faults;
+                            }
+                        }
+    });
+}
 
 }  // namespace
