@@ -28,11 +28,12 @@ struct HeldWait {
 // The wait that the hold takes: helpers look for it as they block, at any time.
 std::atomic<HeldWait*> held_wait{nullptr};
 
-// The yields that a held thread waits, once the change is under way, for it
-// to be made and its wake-up sent: with the lock taken as it should be, the
-// thread that wakes it waits for it to wait, so it waits them all; without,
-// the wake-up comes within a few.
-constexpr int hold_rounds = 20000;
+// How long a held thread waits, once the change is under way, for it to be
+// made and its wake-up sent: with the lock taken as it should be, the thread
+// that wakes it waits for it to wait, so it waits all of it; without, the
+// wake-up comes at once. A time, not a count of yields, which on a busy
+// machine may each give the processor away for long.
+constexpr std::chrono::milliseconds hold_time{100};
 
 // Yields until `flag` is set, for 10 s at the most; whether it was.
 bool wait_for(const std::atomic<bool>& flag)
@@ -92,7 +93,7 @@ TEST(CrewWakeUp, ReachesAHelperBetweenItsLastLookAndItsWait)
 }  // namespace
 
 // Holds the armed wait's thread before its wait until the change it waits for
-// is under way, and then for hold_rounds yields.
+// is under way, and then for hold_time.
 void crew_hold_before_wait()
 {
     HeldWait* h = held_wait.load();
@@ -100,6 +101,5 @@ void crew_hold_before_wait()
         return;
     h->holding.store(true);
     wait_for(h->changed);
-    for (int round = 0; round < hold_rounds; ++round)
-        std::this_thread::yield();
+    std::this_thread::sleep_for(hold_time);
 }
