@@ -17,7 +17,9 @@
 //    a batch at or past it is not handed out once that task is done: the end
 //    is read after the marks of the steps that a task waits for, so no task
 //    that comes after the one that ended the run runs (tasks of later batches
-//    that do not wait for it may). Once the run is stopped no task is handed out.
+//    that do not wait for it may). The stop is read the same way, after the
+//    end: once the run is stopped, no task that waits for the one that
+//    stopped it is handed out, and every thread leaves its worker loop.
 //
 // A thread with no task spins briefly, then blocks until a task ends.
 #include "scheduler.h"
@@ -72,8 +74,9 @@ bool try_step(Wavefront& w, int batch, WavefrontTask& task)
     // Invariant 3: the batch's step before, and the batch before's same step.
     if (done(w, batch).value.load() != next || (batch > 0 && !has_done(w, batch - 1, step)))
         return false;
-    // Invariant 5: the end is read after the steps that the task waits for.
-    if (batch >= w.end_batch.value.load())
+    // Invariant 5: the end and the stop are read after the steps that the
+    // task waits for.
+    if (batch >= w.end_batch.value.load() || w.stopped.value.load() != 0)
         return false;
     if (!claimed(w, batch).value.compare_exchange_strong(next, next + 1))
         return false;
@@ -90,7 +93,7 @@ bool try_start(Wavefront& w, WavefrontTask& task)
         return false;
     if (batch > 0 && !has_done(w, batch - 1, 0))
         return false;
-    if (batch >= w.end_batch.value.load())
+    if (batch >= w.end_batch.value.load() || w.stopped.value.load() != 0)
         return false;
     if (!w.next_batch.value.compare_exchange_strong(batch, batch + 1))
         return false;
