@@ -26,13 +26,22 @@
 #define PI_SERIES_SUMMED_CHAINS_AT_MOST 2
 #endif
 
-// Below this many words a run takes some milliseconds and threads cost as
-// much as they save.
+// Below this many words a run of the word-by-word engines takes some
+// milliseconds and threads cost as much as they save.
 // measured: AMD EPYC (Zen 3, AVX2), 15 virtual CPUs, shared, g++ 12.2, 2026-12-23:
 //   15 processors against one, word by word and with the lanes alike: even at
 //   2048 words; with the lanes, 1.4 times as fast at 2900
 #ifndef PI_SERIES_THREADS_FROM_WORDS
 #define PI_SERIES_THREADS_FROM_WORDS 2048
+#endif
+// The same with the lanes, once the crew started its threads once, each on a
+// processor of its own.
+// measured: AMD EPYC (Zen 3, AVX2), 15 virtual CPUs, shared, g++ 12.2, 2027-01-02:
+//   the AVX2 lanes, medians of pairs in turn, 31 each, against 2048: on 4
+//   processors 1024 0.92 at 5000 decimals and 0.71 at 8000, 512 0.93 and
+//   0.72; on 2, 1024 0.85 at 6000; on 15, 1024 0.93 at 5000 and 0.76 at 8000
+#ifndef PI_SERIES_LANE_THREADS_FROM_WORDS
+#define PI_SERIES_LANE_THREADS_FROM_WORDS 1024
 #endif
 
 // The words that pay for each thread of a run, word by word and with the

@@ -14,11 +14,11 @@
 
 int series_threads(uint16_t precision_words)
 {
-    if (precision_words < PI_SERIES_THREADS_FROM_WORDS)
-        return 1;
     Level level;
-    const int paying = precision_words / (series_takes_lanes(level) ? PI_SERIES_LANE_WORDS_A_THREAD
-                                                                   : PI_SERIES_WORDS_A_THREAD);
+    const bool lanes = series_takes_lanes(level);
+    if (precision_words < (lanes ? PI_SERIES_LANE_THREADS_FROM_WORDS : PI_SERIES_THREADS_FROM_WORDS))
+        return 1;
+    const int paying = precision_words / (lanes ? PI_SERIES_LANE_WORDS_A_THREAD : PI_SERIES_WORDS_A_THREAD);
     return std::min({usable_processors(), paying, PI_SERIES_THREADS_AT_MOST});
 }
 
