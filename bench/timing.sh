@@ -125,7 +125,7 @@ take_processors() {
     ((PI_BENCH_CPUS <= ${#list[@]})) ||
       { echo "PI_BENCH_CPUS=$PI_BENCH_CPUS: only ${#list[@]} processors to run on" >&2; exit 1; }
     cpus=$(printf '%s\n' "${list[@]:0:PI_BENCH_CPUS}" | paste -s -d ,)
-    PI_BENCH_CPUS= exec taskset -c "$cpus" "$BASH" "$script" "$@"
+    PI_BENCH_CPUS='' exec taskset -c "$cpus" "$BASH" "$script" "$@"
   fi
   [[ $busy =~ ^[0-9]+$ ]] || { echo "PI_BENCH_BUSY must be a count: $busy" >&2; exit 1; }
   ((busy > 0)) || return 0
