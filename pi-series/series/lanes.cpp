@@ -39,8 +39,8 @@ namespace {
 
 constexpr int threads_at_most = PI_SERIES_THREADS_AT_MOST;
 // As in the word-by-word wavefront: two slots more than the threads.
-constexpr int ring = threads_at_most + 2;
-static_assert(ring <= wavefront_ring_at_most && threads_at_most <= wavefront_threads_at_most, "in the scheduler");
+constexpr int ring_at_most = threads_at_most + 2;
+static_assert(ring_at_most <= wavefront_ring_at_most && threads_at_most <= wavefront_threads_at_most, "in the scheduler");
 // The blocks at the most, which size each slot's record of what its batch left.
 constexpr int blocks_at_most = 128;
 
@@ -65,7 +65,11 @@ struct Engine {
     int block_count;
     BatchAfter set_up;  // the lengths before the first pass
     Replay* replay;
-    Slot slots[ring];
+    // The slots in use: two more than the run's threads, so that a run on
+    // few threads touches the memory of few, each some 8 KB, and takes no
+    // page faults for the rest.
+    int ring;
+    Slot slots[ring_at_most];
 };
 
 // The rows of a run: one more than the words take, for term1's integer part.
@@ -160,7 +164,7 @@ PassRecord pass_record(const LaneState& s, int lane)
 // the series, and writes their progress lines; ends the wavefront there.
 void replay_batch(Engine& e, int b)
 {
-    const LaneState& s = e.slots[b % ring].state;
+    const LaneState& s = e.slots[b % e.ring].state;
     for (int lane = 0; lane < batch_lanes; ++lane) {
         if (!replay_pass(*e.replay, pass_record(s, lane))) {
             wavefront_end(e.wavefront, b + 1);
@@ -174,12 +178,12 @@ void replay_batch(Engine& e, int b)
 void run_task(Engine& e, const WavefrontTask& task)
 {
     const int j = e.block_count - 1 - task.step;
-    Slot& slot = e.slots[task.batch % ring];
+    Slot& slot = e.slots[task.batch % e.ring];
     if (task.step == 0)
         start_batch(slot, task.batch);
     // The slot is the batch's own from its first step on (the scheduler's invariant 4).
     assert(slot.state.odd_divisor[0] == 2 * (1 + task.batch * batch_lanes) + 1);
-    const BatchAfter& before = task.batch > 0 ? e.slots[(task.batch - 1) % ring].after[j] : e.set_up;
+    const BatchAfter& before = task.batch > 0 ? e.slots[(task.batch - 1) % e.ring].after[j] : e.set_up;
     // The terms that may be non-zero in the block: up to the last that the
     // batch before found at or above it. A term's lengths are looked for
     // from there until every lane has found its own.
@@ -261,7 +265,8 @@ void run_lanes(Level level, SeriesFractions& fractions, uint16_t precision_words
     e.block_count = static_cast<int>((e.row_count + e.block_rows - 1) / e.block_rows);
     e.replay = &replay;
     // The passes run out before odd divisors pass 65535: 32767 passes at the most.
-    wavefront_prepare(e.wavefront, e.block_count, ring, (32767 + batch_lanes - 1) / batch_lanes + 1);
+    e.ring = std::min(threads, threads_at_most) + 2;
+    wavefront_prepare(e.wavefront, e.block_count, e.ring, (32767 + batch_lanes - 1) / batch_lanes + 1);
     wavefront_run(std::min(threads, threads_at_most), run_tasks, &e);
     carry_total(fractions.total.words, e.rows.total, precision_words);
     e.~Engine();
