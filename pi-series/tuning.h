@@ -92,11 +92,18 @@
 // AVX2, four lanes to a vector in 16 registers.
 // measured: AMD EPYC (Zen 3, AVX2), 15 virtual CPUs, shared, g++ 12.2, 2026-12-23:
 //   whole runs pinned: strips of 2 and 8 14 % faster than of 2 and 4
+// measured: AMD EPYC (Zen 3, AVX2), 15 virtual CPUs, shared, g++ 12.2, 2027-01-02:
+//   few terms, whole runs, 21 each in turn, against 8 (medians of pairs): 4
+//   0.98 at 94835 and 10000 decimals and 1.00 at 3000 on 1 processor, 0.99
+//   at 10000 and 1.00 at 30000 on 4; bench/lanes_bench, one block, ns a
+//   division with 1 and 2 terms: 4 0.94 and 0.83 of 8's at 128 rows, 0.98
+//   and 0.85 at 256, 1.07 and 0.88 at 2048: a strip of half the lanes has
+//   half the edges
 #ifndef PI_SERIES_LANE_AVX2_STRIP_VECTORS_MANY_TERMS
 #define PI_SERIES_LANE_AVX2_STRIP_VECTORS_MANY_TERMS 2
 #endif
 #ifndef PI_SERIES_LANE_AVX2_STRIP_VECTORS_FEW_TERMS
-#define PI_SERIES_LANE_AVX2_STRIP_VECTORS_FEW_TERMS 8
+#define PI_SERIES_LANE_AVX2_STRIP_VECTORS_FEW_TERMS 4
 #endif
 // AVX-512, eight lanes to a vector in 32 registers.
 // unmeasured: set 2026-12-25 with the level, no figures recorded
@@ -126,6 +133,19 @@
 #endif
 #ifndef PI_SERIES_LANE_BLOCK_ROWS
 #define PI_SERIES_LANE_BLOCK_ROWS 128
+#endif
+
+// The blocks of the lanes at the most on more than one thread: a run large
+// enough for larger blocks than the least above takes them, each with its
+// edges fewer times.
+// measured: AMD EPYC (Zen 3, AVX2), 15 virtual CPUs, shared, g++ 12.2, 2027-01-02:
+//   whole runs, 15 to 21 each in turn, against 128 (every block of the least
+//   rows, 77 at 94835 decimals; medians of pairs): at 94835, 30 0.92 on 2
+//   processors, 0.93 on 4, 0.95 on 9; 40 0.94, 0.94 and 0.92; 60 0.97 and
+//   0.97 on 2 and 4; at 30000 and 10000, where the least rows hold, 0.99 to
+//   1.01 for each
+#ifndef PI_SERIES_LANE_BLOCKS_AT_MOST
+#define PI_SERIES_LANE_BLOCKS_AT_MOST 40
 #endif
 
 // The sweeps of a batch of the decimal sweeps' wavefront, and the words of its blocks.

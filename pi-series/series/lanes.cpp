@@ -43,6 +43,7 @@ constexpr int ring_at_most = threads_at_most + 2;
 static_assert(ring_at_most <= wavefront_ring_at_most && threads_at_most <= wavefront_threads_at_most, "in the scheduler");
 // The blocks at the most, which size each slot's record of what its batch left.
 constexpr int blocks_at_most = 128;
+static_assert(PI_SERIES_LANE_BLOCKS_AT_MOST <= blocks_at_most, "a record for every block");
 
 // What a batch's last pass had found of its lengths once the batch left a
 // block: for the next batch, where to look for its own.
@@ -260,12 +261,16 @@ void run_lanes(Level level, SeriesFractions& fractions, uint16_t precision_words
     e.rows.term[0][precision_words / 2] += precision_words % 2 == 0 ? 3 : 3 * 65536;
     e.set_up.length[0] = precision_words + 1;
     e.row_count = row_count_for(precision_words);
+    // Blocks of some rows at the least, and on several threads no more of
+    // them than pay for their edges: a large run has work enough for every
+    // thread in fewer and larger blocks.
     const unsigned block_rows_at_least = threads > 1 ? PI_SERIES_LANE_BLOCK_ROWS : PI_SERIES_LANE_BLOCK_ROWS_ONE_THREAD;
-    e.block_rows = std::max(block_rows_at_least, (e.row_count + blocks_at_most - 1) / blocks_at_most);
+    const unsigned blocks_wanted = threads > 1 ? PI_SERIES_LANE_BLOCKS_AT_MOST : blocks_at_most;
+    e.block_rows = std::max(block_rows_at_least, (e.row_count + blocks_wanted - 1) / blocks_wanted);
     e.block_count = static_cast<int>((e.row_count + e.block_rows - 1) / e.block_rows);
     e.replay = &replay;
-    // The passes run out before odd divisors pass 65535: 32767 passes at the most.
     e.ring = std::min(threads, threads_at_most) + 2;
+    // The passes run out before odd divisors pass 65535: 32767 passes at the most.
     wavefront_prepare(e.wavefront, e.block_count, e.ring, (32767 + batch_lanes - 1) / batch_lanes + 1);
     wavefront_run(std::min(threads, threads_at_most), run_tasks, &e);
     carry_total(fractions.total.words, e.rows.total, precision_words);
