@@ -22,10 +22,17 @@
 //    stopped it is handed out, and every thread leaves its worker loop.
 //
 // A thread with no task spins briefly, then blocks until a task ends.
+//
+// A thread gives way to other work: once a millisecond it sets the processor
+// time it has had against the time it was not blocked, and when the system
+// held it back for more than a quarter of that, it leaves the run, unless it
+// is the last one in it. A thread that leaves holds no task, so the others
+// find every task as they would have.
 #include "scheduler.h"
 
 #include <algorithm>
 #include <cassert>
+#include <chrono>
 
 #include "parallel.h"
 #include "thread_platform.h"
@@ -37,10 +44,68 @@
 void wavefront_hold_before_wait(Wavefront& w);
 #endif
 
+#if defined(PI_WAVEFRONT_CPU_CLOCK_OF_TEST)
+// Defined by a test, in a test build of the scheduler alone: the processor
+// time of the calling thread, which the test may hold still.
+double wavefront_thread_cpu_seconds();
+#endif
+
 namespace {
 
 // Spins before a thread blocks: most waits for a task end within them.
 constexpr int spin_rounds = 2000;
+
+// How often a thread looks at the processor time it has had, and the share
+// of its time held back from its processor past which it leaves the run. A
+// task takes some microseconds: a thread that was held back for a
+// scheduler's time slice, some milliseconds, has held up the batches behind
+// its task for all of it.
+constexpr std::chrono::microseconds held_window{1000};
+constexpr double held_share = 0.25;
+
+using Clock = std::chrono::steady_clock;
+
+// A thread's time in its run since it last looked.
+struct HeldWindow {
+    Clock::time_point start;
+    double cpu_start;      // its processor time then, negative when not known
+    Clock::duration blocked;  // the time since, blocked for a task
+};
+
+thread_local HeldWindow window;
+
+double thread_cpu_seconds()
+{
+#if defined(PI_WAVEFRONT_CPU_CLOCK_OF_TEST)
+    return wavefront_thread_cpu_seconds();
+#else
+    return thread_platform::thread_cpu_seconds();
+#endif
+}
+
+// Whether the calling thread, now in a run, was held back for more than its
+// share of the window that ends now; starts the next window.
+bool held_back()
+{
+    const Clock::time_point now = Clock::now();
+    if (now - window.start < held_window)
+        return false;
+    const double cpu = thread_cpu_seconds();
+    const double active = std::chrono::duration<double>(now - window.start - window.blocked).count();
+    const bool held = cpu >= 0 && window.cpu_start >= 0 && active - (cpu - window.cpu_start) > held_share * active;
+    window = HeldWindow{now, cpu, Clock::duration::zero()};
+    return held;
+}
+
+// Leaves the run, unless the calling thread is the last one in it.
+bool leave(Wavefront& w)
+{
+    int working = w.working.value.load();
+    while (working > 1)
+        if (w.working.value.compare_exchange_weak(working, working - 1))
+            return true;
+    return false;
+}
 
 int mark(const Wavefront& w, int batch, int step)
 {
@@ -167,7 +232,9 @@ bool block_for_task(Wavefront& w, WavefrontTask& task)
 #if defined(PI_WAVEFRONT_HOLD_BEFORE_WAIT)
         wavefront_hold_before_wait(w);
 #endif
+        const Clock::time_point blocked = Clock::now();
         w.changed.wait(hold);
+        window.blocked += Clock::now() - blocked;
     }
     w.waiting.value.fetch_sub(1);
     return found;
@@ -184,6 +251,7 @@ void wavefront_prepare(Wavefront& w, int blocks, int ring, int batches)
     w.end_batch.value.store(batches);
     w.stopped.value.store(0);
     w.waiting.value.store(0);
+    w.working.value.store(0);
     // The marks of a batch before the first: below mark(b, 0) of every slot's first batch.
     for (int slot = 0; slot < wavefront_ring_at_most; ++slot) {
         w.claimed[slot].value.store(-1);
@@ -194,6 +262,12 @@ void wavefront_prepare(Wavefront& w, int blocks, int ring, int batches)
 bool wavefront_claim(Wavefront& w, WavefrontTask& task)
 {
     const WavefrontTask last = task;
+    if (last.batch < 0) {
+        w.working.value.fetch_add(1);
+        window = HeldWindow{Clock::now(), thread_cpu_seconds(), Clock::duration::zero()};
+    } else if (held_back() && leave(w)) {
+        return false;
+    }
     for (int round = 0;; ++round) {
         if (w.stopped.value.load() != 0)
             return false;

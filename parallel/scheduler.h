@@ -40,6 +40,7 @@ struct Wavefront {
     WavefrontCounter end_batch;   // the first batch not to run
     WavefrontCounter stopped;     // 1: every thread stops at once
     WavefrontCounter waiting;     // the threads blocked for a task
+    WavefrontCounter working;     // the threads that have claimed in the run and not left it
     // Per slot, marks of the batch in it: claimed, the mark of its first step
     // not handed out; done, the mark of its first step not done.
     WavefrontCounter claimed[wavefront_ring_at_most];
@@ -63,7 +64,11 @@ void wavefront_prepare(Wavefront& w, int blocks, int ring, int batches);
 // Claims a task that may run now, waiting for one if need be: the step after
 // task's if it is ready (task is the one this thread finished last, or
 // wavefront_no_task), else the oldest ready one. Returns false, with task
-// unchanged, once no task is left or the run has stopped.
+// unchanged, once no task is left or the run has stopped, or to a thread
+// that the system has held back from its processor for a good share of the
+// last millisecond, while another thread goes on with the run: its
+// processor is taken by other work, and each task it claimed there would
+// hold up every batch behind it.
 bool wavefront_claim(Wavefront& w, WavefrontTask& task);
 
 // Marks a task claimed by this thread done; its writes are seen by every

@@ -16,6 +16,9 @@
 #include <malloc.h>
 #include <pthread.h>
 #endif
+#if defined(__linux__) || defined(__APPLE__)
+#include <time.h>
+#endif
 #if defined(__linux__)
 #include <sched.h>
 #elif defined(_WIN32)
@@ -201,6 +204,27 @@ inline void move_to_own_processor(int starter, int place)
     (void)starter;
     (void)place;
 #endif
+}
+
+// The processor time that the calling thread has had, in seconds, or a
+// negative value where that is not known.
+inline double thread_cpu_seconds()
+{
+#if (defined(__linux__) || defined(__APPLE__)) && defined(CLOCK_THREAD_CPUTIME_ID)
+    timespec now;
+    if (clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now) == 0)
+        return static_cast<double>(now.tv_sec) + 1e-9 * static_cast<double>(now.tv_nsec);
+#elif defined(_WIN32)
+    FILETIME created, ended, system, user;
+    if (GetThreadTimes(GetCurrentThread(), &created, &ended, &system, &user)) {
+        const auto seconds = [](const FILETIME& t) {
+            return 1e-7 * static_cast<double>((static_cast<unsigned long long>(t.dwHighDateTime) << 32) |
+                                              t.dwLowDateTime);
+        };
+        return seconds(system) + seconds(user);
+    }
+#endif
+    return -1;
 }
 
 // Tells the processor that this thread spins, so that it gives way to the
