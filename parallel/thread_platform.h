@@ -46,8 +46,9 @@
 // glibc has asked the processor and the system already, as the program was
 // loaded: its answers cost nothing, where the compiler's builtin asks cpuid
 // again before main, some fifteen times, and each one took 5 us on a virtual
-// machine here.
-#if defined(PI_CPU_X86_64) && defined(__GLIBC__) && __has_include(<sys/platform/x86.h>)
+// machine here. Clang takes the builtin: the header's functions return C's
+// _Bool, which Clang's C++ does not know.
+#if defined(PI_CPU_X86_64) && defined(__GLIBC__) && !defined(__clang__) && __has_include(<sys/platform/x86.h>)
 #include <sys/platform/x86.h>
 #define PI_CPU_FEATURES_OF_GLIBC 1
 #endif
