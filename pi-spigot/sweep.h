@@ -49,9 +49,9 @@ struct SweepKernel {
 // header (sweep_avx2.h and the like) gives its own, and the plain level's is
 // sweep_block.
 template <Level level>
-constexpr SweepKernel sweep_kernel = {nullptr, 0};
+inline constexpr SweepKernel sweep_kernel = {nullptr, 0};
 template <>
-constexpr SweepKernel sweep_kernel<level_plain> = {sweep_block, sweep_passes_at_most};
+inline constexpr SweepKernel sweep_kernel<level_plain> = {sweep_block, sweep_passes_at_most};
 
 // Every level's kernel, at its level's place.
 extern const std::array<SweepKernel, level_count> sweep_kernels;

@@ -26,7 +26,7 @@ void sweep_block_avx2(uint16_t* cells, const RadixReciprocal* reciprocals, int f
                       unsigned high, uint32_t* accumulators);
 
 template <>
-constexpr SweepKernel sweep_kernel<level_avx2> = {sweep_block_avx2, sweep_avx2_passes};
+inline constexpr SweepKernel sweep_kernel<level_avx2> = {sweep_block_avx2, sweep_avx2_passes};
 
 #endif
 

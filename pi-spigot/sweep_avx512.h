@@ -26,7 +26,7 @@ void sweep_block_avx512(uint16_t* cells, const RadixReciprocal* reciprocals, int
                         unsigned high, uint32_t* accumulators);
 
 template <>
-constexpr SweepKernel sweep_kernel<level_avx512> = {sweep_block_avx512, sweep_avx512_passes};
+inline constexpr SweepKernel sweep_kernel<level_avx512> = {sweep_block_avx512, sweep_avx512_passes};
 
 #endif
 

@@ -23,7 +23,7 @@ void sweep_block_neon(uint16_t* cells, const RadixReciprocal* reciprocals, int f
                       unsigned high, uint32_t* accumulators);
 
 template <>
-constexpr SweepKernel sweep_kernel<level_neon> = {sweep_block_neon, sweep_neon_passes};
+inline constexpr SweepKernel sweep_kernel<level_neon> = {sweep_block_neon, sweep_neon_passes};
 
 #endif
 

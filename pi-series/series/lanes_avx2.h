@@ -14,7 +14,7 @@ void lanes_block_avx2(LaneState& state, const LaneRows& rows, unsigned low, unsi
                       const bool* track, unsigned track_low);
 
 template <>
-constexpr LanesKernel lanes_kernel<level_avx2> = lanes_block_avx2;
+inline constexpr LanesKernel lanes_kernel<level_avx2> = lanes_block_avx2;
 
 #endif
 

@@ -13,7 +13,7 @@ void lanes_block_avx512(LaneState& state, const LaneRows& rows, unsigned low, un
                         const bool* track, unsigned track_low);
 
 template <>
-constexpr LanesKernel lanes_kernel<level_avx512> = lanes_block_avx512;
+inline constexpr LanesKernel lanes_kernel<level_avx512> = lanes_block_avx512;
 
 #endif
 

@@ -100,7 +100,7 @@ using LanesKernel = void (*)(LaneState& state, const LaneRows& rows, unsigned lo
 // header (lanes_avx2.h and the like) gives its own. The plain level has none,
 // and a run there takes the word-by-word engines.
 template <Level level>
-constexpr LanesKernel lanes_kernel = nullptr;
+inline constexpr LanesKernel lanes_kernel = nullptr;
 
 // Every level's kernel, at its level's place.
 extern const std::array<LanesKernel, level_count> lanes_kernels;

@@ -13,7 +13,7 @@ void lanes_block_neon(LaneState& state, const LaneRows& rows, unsigned low, unsi
                       const bool* track, unsigned track_low);
 
 template <>
-constexpr LanesKernel lanes_kernel<level_neon> = lanes_block_neon;
+inline constexpr LanesKernel lanes_kernel<level_neon> = lanes_block_neon;
 
 #endif
 

@@ -47,22 +47,22 @@ struct DoublesLevelOps {
 // A level's where this build holds it, else none; the plain level has none,
 // since its layer is what the others are held to.
 template <Level level>
-constexpr DoublesLevelOps doubles_level_ops = {nullptr, nullptr, 0};
+inline constexpr DoublesLevelOps doubles_level_ops = {nullptr, nullptr, 0};
 
 #if PI_LEVEL_AVX2
 void doubles_ops_avx2(const double* a, const double* b, const double* c, bool flag, double* out);
 template <>
-constexpr DoublesLevelOps doubles_level_ops<level_avx2> = {doubles_ops_avx2, doubles_ops_plain_4, 4};
+inline constexpr DoublesLevelOps doubles_level_ops<level_avx2> = {doubles_ops_avx2, doubles_ops_plain_4, 4};
 #endif
 #if PI_LEVEL_AVX512
 void doubles_ops_avx512(const double* a, const double* b, const double* c, bool flag, double* out);
 template <>
-constexpr DoublesLevelOps doubles_level_ops<level_avx512> = {doubles_ops_avx512, doubles_ops_plain_8, 8};
+inline constexpr DoublesLevelOps doubles_level_ops<level_avx512> = {doubles_ops_avx512, doubles_ops_plain_8, 8};
 #endif
 #if PI_LEVEL_NEON
 void doubles_ops_neon(const double* a, const double* b, const double* c, bool flag, double* out);
 template <>
-constexpr DoublesLevelOps doubles_level_ops<level_neon> = {doubles_ops_neon, doubles_ops_plain_2, 2};
+inline constexpr DoublesLevelOps doubles_level_ops<level_neon> = {doubles_ops_neon, doubles_ops_plain_2, 2};
 #endif
 
 #endif

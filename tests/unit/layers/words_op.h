@@ -48,22 +48,22 @@ struct WordsLevelOps {
 // A level's where this build holds it, else none; the plain level has none,
 // since its layer is what the others are held to.
 template <Level level>
-constexpr WordsLevelOps words_level_ops = {nullptr, nullptr, 0};
+inline constexpr WordsLevelOps words_level_ops = {nullptr, nullptr, 0};
 
 #if PI_LEVEL_AVX2
 void words_ops_avx2(const uint64_t* a, const uint64_t* b, const RadixReciprocal* r, uint64_t* out);
 template <>
-constexpr WordsLevelOps words_level_ops<level_avx2> = {words_ops_avx2, words_ops_plain_4, 4};
+inline constexpr WordsLevelOps words_level_ops<level_avx2> = {words_ops_avx2, words_ops_plain_4, 4};
 #endif
 #if PI_LEVEL_AVX512
 void words_ops_avx512(const uint64_t* a, const uint64_t* b, const RadixReciprocal* r, uint64_t* out);
 template <>
-constexpr WordsLevelOps words_level_ops<level_avx512> = {words_ops_avx512, words_ops_plain_8, 8};
+inline constexpr WordsLevelOps words_level_ops<level_avx512> = {words_ops_avx512, words_ops_plain_8, 8};
 #endif
 #if PI_LEVEL_NEON
 void words_ops_neon(const uint64_t* a, const uint64_t* b, const RadixReciprocal* r, uint64_t* out);
 template <>
-constexpr WordsLevelOps words_level_ops<level_neon> = {words_ops_neon, words_ops_plain_2, 2};
+inline constexpr WordsLevelOps words_level_ops<level_neon> = {words_ops_neon, words_ops_plain_2, 2};
 #endif
 
 #endif
