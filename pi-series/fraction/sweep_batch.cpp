@@ -1,11 +1,15 @@
 // A batch of decimal sweeps over a block of words, several side by side.
 //
 // One sweep's limbs make one carry chain: each limb's product waits for the
-// carry out of the limb below (an add and an add-with-carry), and the
-// multiplications, which do not wait, leave the processor idle half the
-// time. Sweeps side by side, each a limb behind the one before it (sweep t
-// on limb i - t while sweep 0 is on limb i), are chains of their own, and
-// the processor runs them at once.
+// carry out of the limb below, an add and an add-with-carry, some two cycles
+// a limb, while the multiplications, which wait for nothing, could start one
+// a cycle. Sweeps side by side, each a limb behind the one before it (sweep
+// t on limb i - t while sweep 0 is on limb i), are chains of their own,
+// which the processor runs at once: four take some 1.3 cycles a limb each
+// on a Zen 3, near its one multiplication a cycle. Where the words do not
+// make whole limbs for all of them (at the block's edges, and from the
+// sweeps' start words to the first whole limb above them all), the sweeps
+// run one after the other.
 //
 // Why the words come out as the sweeps one after the other leave them: a
 // sweep reads each limb once, multiplies it by the multiplier with the carry
