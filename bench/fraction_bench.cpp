@@ -174,14 +174,14 @@ BENCHMARK(copy_record<fraction_copy>)->Name("copy/fast");
 BENCHMARK(copy_record<reference::fraction_copy>)->Name("copy/straightforward");
 
 // Digit groups from the bottom word up, as the decimal output takes them: one
-// group or four per sweep, so ns_per_word counts a sweep.
-template <typename Groups, Groups (*next_groups)(DigitWords&)>
+// group a sweep, so ns_per_word counts a sweep.
+template <uint16_t (*next_group)(DigitWords&)>
 void digit_groups(benchmark::State& state)
 {
     std::vector<uint16_t> source = record_words(6), w = source;
     DigitWords total{w.data(), 0, words};
     for (auto _ : state) {
-        benchmark::DoNotOptimize(next_groups(total));
+        benchmark::DoNotOptimize(next_group(total));
         if (total.start > words / 2) {
             state.PauseTiming();
             w = source;
@@ -191,10 +191,32 @@ void digit_groups(benchmark::State& state)
     }
     report(state, words);
 }
-BENCHMARK(digit_groups<uint16_t, next_digit_group>)->Name("next_digit_group/fast");
-BENCHMARK(digit_groups<uint16_t, reference::next_digit_group>)->Name("next_digit_group/straightforward");
-BENCHMARK(digit_groups<uint64_t, next_four_digit_groups>)->Name("next_four_digit_groups/fast");
-BENCHMARK(digit_groups<uint64_t, reference::next_four_digit_groups>)->Name("next_four_digit_groups/straightforward");
+BENCHMARK(digit_groups<next_digit_group>)->Name("next_digit_group/fast");
+BENCHMARK(digit_groups<reference::next_digit_group>)->Name("next_digit_group/straightforward");
+
+// Four groups a sweep, the argument's number of sweeps a call (side by side
+// where the operation can): ns_per_word still counts a sweep.
+template <void (*next_groups)(DigitWords&, uint64_t*, int)>
+void four_digit_groups(benchmark::State& state)
+{
+    const int sweeps = static_cast<int>(state.range(0));
+    std::vector<uint16_t> source = record_words(6), w = source;
+    std::vector<uint64_t> groups(static_cast<std::size_t>(sweeps));
+    DigitWords total{w.data(), 0, words};
+    for (auto _ : state) {
+        next_groups(total, groups.data(), sweeps);
+        benchmark::DoNotOptimize(groups.data());
+        if (total.start > words / 2) {
+            state.PauseTiming();
+            w = source;
+            total.start = 0;
+            state.ResumeTiming();
+        }
+    }
+    report(state, static_cast<double>(words) * sweeps);
+}
+BENCHMARK(four_digit_groups<next_four_digit_groups>)->Name("next_four_digit_groups/fast")->Arg(1)->Arg(16);
+BENCHMARK(four_digit_groups<reference::next_four_digit_groups>)->Name("next_four_digit_groups/straightforward")->Arg(1);
 
 }  // namespace
 

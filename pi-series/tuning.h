@@ -157,6 +157,19 @@
 #define PI_SERIES_DIGITS_BLOCK_WORDS 512
 #endif
 
+// The decimal sweeps that run side by side on a slant, each a limb behind the
+// one before: carry chains of their own, for the processor to overlap.
+// measured: AMD EPYC (Zen 3, AVX2), 15 virtual CPUs, shared, g++ 12.2, 2027-01-02:
+//   bench/fraction_bench, 16 sweeps a call, pinned: 4 105 ps a word a sweep,
+//   one sweep at a time 154
+//   whole runs of pi-series 94835 on 1 processor (13), 21 each in turn: 4 218.0 ms; against 4 (medians of
+//   pairs), 1 1.03, 2 1.01, 3 1.01, 4 1.00, 6 1.01, 8 1.00
+//   the same at 30000: 4 26.0 ms; 1 1.02, 2 1.01, 6 1.01
+//   on 2 processors (13,14), 3 each at 94835: 1 1.01, 2 1.01, 3 1.00, 6 1.00, 8 0.99
+#ifndef PI_SERIES_DIGITS_SLANT_SWEEPS
+#define PI_SERIES_DIGITS_SLANT_SWEEPS 4
+#endif
+
 // Limits.
 
 // The threads of a run at the most, which size the batch slots of the three

@@ -121,4 +121,24 @@ uint64_t sweep_words(uint16_t* words, unsigned from, unsigned to, uint64_t multi
     return carry;
 }
 
+int sweep_batch(uint16_t* words, unsigned low, unsigned high, uint64_t multiplier, uint16_t* starts,
+                uint64_t* carries, int count)
+{
+    assert(low <= high && count >= 0);
+    for (int k = 0; k < count; ++k) {
+        const unsigned start = starts[k];
+        if (start >= high)
+            return k;
+        if (start >= low) {
+            DigitWords digits{words, static_cast<uint16_t>(start), static_cast<uint16_t>(high)};
+            const uint64_t carry = reference::sweep_first_word(digits, multiplier);
+            starts[k + 1] = digits.start;
+            carries[k] = sweep_words(words, start + 1, high, multiplier, carry);
+        } else {
+            carries[k] = sweep_words(words, low, high, multiplier, carries[k]);
+        }
+    }
+    return count;
+}
+
 }  // namespace reference

@@ -114,12 +114,13 @@ uint16_t next_digit_group(DigitWords& digits)
     return static_cast<uint16_t>(product >> 16);
 }
 
-uint64_t next_four_digit_groups(DigitWords& digits)
+void next_four_digit_groups(DigitWords& digits, uint64_t* groups, int sweeps)
 {
-    uint64_t groups = 0;
-    for (int i = 0; i < 4; ++i)
-        groups = groups * 10000 + reference::next_digit_group(digits);
-    return groups;
+    for (int k = 0; k < sweeps; ++k) {
+        groups[k] = 0;
+        for (int i = 0; i < 4; ++i)
+            groups[k] = groups[k] * 10000 + reference::next_digit_group(digits);
+    }
 }
 
 }  // namespace reference

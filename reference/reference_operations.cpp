@@ -46,9 +46,9 @@ uint16_t next_digit_group(DigitWords& digits)
     return reference::next_digit_group(digits);
 }
 
-uint64_t next_four_digit_groups(DigitWords& digits)
+void next_four_digit_groups(DigitWords& digits, uint64_t* groups, int sweeps)
 {
-    return reference::next_four_digit_groups(digits);
+    reference::next_four_digit_groups(digits, groups, sweeps);
 }
 
 Chain start_chain(uint16_t* words, unsigned length, uint32_t high, uint32_t divisor)
@@ -94,6 +94,12 @@ uint64_t sweep_first_word(DigitWords& digits, uint64_t multiplier)
 uint64_t sweep_words(uint16_t* words, unsigned from, unsigned to, uint64_t multiplier, uint64_t carry)
 {
     return reference::sweep_words(words, from, to, multiplier, carry);
+}
+
+int sweep_batch(uint16_t* words, unsigned low, unsigned high, uint64_t multiplier, uint16_t* starts,
+                uint64_t* carries, int count)
+{
+    return reference::sweep_batch(words, low, high, multiplier, starts, carries, count);
 }
 
 // The baseline divides word by word, whatever the processor offers.

@@ -1,5 +1,6 @@
 #include "decimals/decimals.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cinttypes>
 #include <cmath>
@@ -74,10 +75,15 @@ double take_decimals(char* text, Fraction& total, uint16_t precision_words, int3
         take_four_groups_on(text, digits, groups / 4, threads, sweeps_memory);
         g = groups / 4 * 4;
     }
-    for (; groups - g >= 4; g += 4) {
-        char four[24];
-        std::snprintf(four, sizeof four, "%016" PRIu64, next_four_digit_groups(digits));
-        std::memcpy(text + 4 * g, four, 16);
+    while (groups - g >= 4) {
+        uint64_t sweeps[16];
+        const int32_t count = std::min<int32_t>(16, (groups - g) / 4);
+        next_four_digit_groups(digits, sweeps, count);
+        for (int32_t k = 0; k < count; ++k, g += 4) {
+            char four[24];
+            std::snprintf(four, sizeof four, "%016" PRIu64, sweeps[k]);
+            std::memcpy(text + 4 * g, four, 16);
+        }
     }
     for (; g < groups; ++g) {
         char group[8];

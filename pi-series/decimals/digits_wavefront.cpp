@@ -28,19 +28,17 @@ constexpr int blocks_at_most = 64;
 constexpr int ring = PI_SERIES_THREADS_AT_MOST + 2;
 static_assert(ring <= wavefront_ring_at_most, "a slot for every batch at work");
 
-// A start index still to be decided: the sweep before has not reached its
-// start word, which lies in a block above.
-constexpr int32_t start_pending = -1;
-
 // A batch of sweeps at work, from one block to the next.
 struct alignas(64) Batch {
     int first;  // its first sweep
     int count;
     uint64_t carries[batch_sweeps];
-    int32_t starts[batch_sweeps + 1];
+    // Those not decided yet sweep_start_pending: the sweep before has not
+    // reached its start word, which lies in a block above.
+    uint16_t starts[batch_sweeps + 1];
     // The start index after the batch's last sweep, as block j has left it:
     // what the next batch reads at its block j.
-    int32_t start_after[blocks_at_most];
+    uint16_t start_after[blocks_at_most];
 };
 
 struct Sweeps {
@@ -63,30 +61,19 @@ void run_task(Sweeps& s, const WavefrontTask& task)
         batch.first = b * batch_sweeps;
         batch.count = std::min(batch_sweeps, s.sweeps - batch.first);
         std::fill(batch.carries, batch.carries + batch_sweeps, 0);
-        std::fill(batch.starts, batch.starts + batch_sweeps + 1, start_pending);
+        std::fill(batch.starts, batch.starts + batch_sweeps + 1, sweep_start_pending);
         if (b == 0)
             batch.starts[0] = s.first_start;
     }
     // The slot is the batch's own from its first step on (the scheduler's invariant 4).
     assert(batch.first == b * batch_sweeps);
-    if (batch.starts[0] == start_pending)
+    if (batch.starts[0] == sweep_start_pending)
         batch.starts[0] = s.batches[(b - 1) % ring].start_after[j];
     const unsigned low = j * block_words;
     const unsigned high = std::min(low + block_words, s.end);
-    for (int k = 0; k < batch.count; ++k) {
-        // A start not known yet, or above this block: so are all after it.
-        const int32_t start = batch.starts[k];
-        if (start == start_pending || static_cast<unsigned>(start) >= high)
-            break;
-        if (static_cast<unsigned>(start) >= low) {
-            DigitWords digits{s.words, static_cast<uint16_t>(start), static_cast<uint16_t>(s.end)};
-            const uint64_t carry = sweep_first_word(digits, four_groups);
-            batch.starts[k + 1] = digits.start;
-            batch.carries[k] = sweep_words(s.words, static_cast<unsigned>(start) + 1, high, four_groups, carry);
-        } else {
-            batch.carries[k] = sweep_words(s.words, low, high, four_groups, batch.carries[k]);
-        }
-        if (high == s.end) {
+    const int ran = sweep_batch(s.words, low, high, four_groups, batch.starts, batch.carries, batch.count);
+    if (high == s.end) {
+        for (int k = 0; k < ran; ++k) {
             char four[24];
             std::snprintf(four, sizeof four, "%016" PRIu64, batch.carries[k]);
             std::memcpy(s.text + 16 * static_cast<std::size_t>(batch.first + k), four, 16);
@@ -127,6 +114,6 @@ void take_four_groups_on(char* text, DigitWords& digits, int sweeps, int threads
     wavefront_prepare(s.wavefront, block_count, ring, batch_count);
     wavefront_run(std::min(threads, wavefront_threads_at_most), run_tasks, &s);
     if (sweeps > 0)
-        digits.start = static_cast<uint16_t>(s.batches[(batch_count - 1) % ring].start_after[block_count - 1]);
+        digits.start = s.batches[(batch_count - 1) % ring].start_after[block_count - 1];
     s.~Sweeps();
 }

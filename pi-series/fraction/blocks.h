@@ -9,7 +9,8 @@
 // handed back to the caller, who carries it to the next block.
 //
 // Defined in blocks.cpp, but for start_chain and divide_block (rows.cpp,
-// beside the row kernel) and the decimal sweep's steps (sweep_words.cpp).
+// beside the row kernel), the decimal sweep's steps (sweep_words.cpp) and its
+// batches (sweep_batch.cpp).
 #ifndef PI_SERIES_FRACTION_BLOCKS_H
 #define PI_SERIES_FRACTION_BLOCKS_H
 
@@ -80,5 +81,22 @@ uint64_t sweep_first_word(DigitWords& digits, uint64_t multiplier);
 // Requires from <= to and carry below the multiplier, 10000 or 10000^4.
 // Returns the carry out of the top, below the multiplier.
 uint64_t sweep_words(uint16_t* words, unsigned from, unsigned to, uint64_t multiplier, uint64_t carry);
+
+// A start index not known yet: the sweep before has not reached its start word.
+constexpr uint16_t sweep_start_pending = 0xffff;
+
+// Sweeps [0, count) of a batch over words [low, high), as they would run
+// one after the other: sweep k, whose start index is starts[k], multiplies
+// words [max(low, starts[k]), high) by multiplier, carries[k] coming in below
+// low and going out at high. A sweep whose start lies in the block begins
+// with sweep_first_word (its carry in unread) and sets starts[k + 1] to the
+// start index that this leaves. A sweep whose start is at or above high
+// (sweep_start_pending included) ends the batch's work on this block, with
+// those after it. Requires low <= high, the words below low swept by the
+// batch's sweeps as far as their starts say, starts[k + 1] set where sweep
+// k began below low, and every carry below the multiplier, 10000 or 10000^4.
+// Returns the sweeps that ran.
+int sweep_batch(uint16_t* words, unsigned low, unsigned high, uint64_t multiplier, uint16_t* starts,
+                uint64_t* carries, int count);
 
 #endif

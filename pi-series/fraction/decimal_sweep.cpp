@@ -2,27 +2,33 @@
 // that the product pushes out of the top word handed back.
 #include "fraction/fraction.h"
 
+#include <algorithm>
+#include <cassert>
+
 #include "fraction/blocks.h"
-
-namespace {
-
-// Replaces the fraction by the fraction part of it times multiplier and
-// returns the integer part, for a multiplier of 10000 or 10000^4.
-uint64_t multiply_out(DigitWords& digits, uint64_t multiplier)
-{
-    const unsigned start = digits.start;
-    const uint64_t carry = sweep_first_word(digits, multiplier);
-    return sweep_words(digits.words, start + 1, digits.end, multiplier, carry);
-}
-
-}  // namespace
 
 uint16_t next_digit_group(DigitWords& digits)
 {
-    return static_cast<uint16_t>(multiply_out(digits, 10000));
+    const unsigned start = digits.start;
+    const uint64_t carry = sweep_first_word(digits, 10000);
+    return static_cast<uint16_t>(sweep_words(digits.words, start + 1, digits.end, 10000, carry));
 }
 
-uint64_t next_four_digit_groups(DigitWords& digits)
+void next_four_digit_groups(DigitWords& digits, uint64_t* groups, int sweeps)
 {
-    return multiply_out(digits, 10000000000000000);
+    assert(sweeps >= 0);
+    // A batch of sweeps at a time, for the room of its start indexes.
+    constexpr int batch = 64;
+    for (int done = 0; done < sweeps; done += batch) {
+        const int count = std::min(batch, sweeps - done);
+        uint16_t starts[batch + 1];
+        starts[0] = digits.start;
+        std::fill(groups + done, groups + done + count, 0);
+        const int ran = sweep_batch(digits.words, digits.start, digits.end, 10000000000000000, starts, groups + done,
+                                    count);
+        // Every start is below end, the whole block.
+        assert(ran == count);
+        (void)ran;
+        digits.start = starts[count];
+    }
 }

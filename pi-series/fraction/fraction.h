@@ -99,9 +99,11 @@ struct DigitWords {
 // word start turns zero.
 uint16_t next_digit_group(DigitWords& digits);
 
-// Four next_digit_group calls in one sweep: times 10000^4, the four groups in
-// one integer below 10^16, the first group highest. Requires start < end;
-// raises start by one at most (the words below it are still zero).
-uint64_t next_four_digit_groups(DigitWords& digits);
+// `sweeps` times four next_digit_group calls, four in one sweep: times
+// 10000^4, each sweep's four groups in groups[k], one integer below 10^16, the
+// first group highest. The sweeps run side by side, each a limb behind the
+// one before. Requires every sweep's start below end; each sweep raises start
+// by one at most (the words below it are still zero).
+void next_four_digit_groups(DigitWords& digits, uint64_t* groups, int sweeps);
 
 #endif

@@ -143,7 +143,12 @@ inline uint64_t multiply_limbs(uint64_t a, uint64_t b, uint64_t& low)
 // Returns the high limb of a * b + c and leaves the low one in low.
 inline uint64_t multiply_add_limbs(uint64_t a, uint64_t b, uint64_t c, uint64_t& low)
 {
-#if defined(PI_HAVE_INT128)
+#if defined(PI_HAVE_INT128) && !defined(PI_X86_64)
+    // Not on x86-64, where GCC keeps the 128-bit sum in memory when four
+    // decimal sweeps run side by side, a store and a load in each carry's
+    // chain: the one instruction of multiply_limbs, then an add and an
+    // add-with-carry, take 0.66 of its time there (bench/fraction_bench, 16
+    // sweeps at a time: 105 ps a word a sweep against 160).
     u128 product = u128{a} * b + c;
     low = static_cast<uint64_t>(product);
     return static_cast<uint64_t>(product >> 64);

@@ -143,4 +143,38 @@ TEST(BlocksOracle, DecimalSweepsAgree)
     }
 }
 
+// A batch of decimal sweeps by 10^4 and 10^16 over blocks from the bottom
+// word up, as the digits' wavefront and the single thread run them: blocks
+// cut at any word, limbs or not, below the first start and above it, batches
+// of fewer sweeps than the slant and more, starts that run past the top, and
+// a first start not known yet. The same words, carries, starts and sweeps run.
+TEST(BlocksOracle, DecimalSweepBatchesAgree)
+{
+    std::mt19937 random(25);
+    for (int round = 0; round < 3000; ++round) {
+        const uint64_t multiplier = round % 2 == 0 ? 10000 : 10000000000000000;
+        const unsigned size = 1 + up_to(random, 300);
+        const int count = static_cast<int>(up_to(random, 20));
+        const uint16_t first_start = static_cast<uint16_t>(up_to(random, size - 1));
+        Words fast = random_words(random, size, size, random_pattern(random));
+        Words slow = fast;
+        std::vector<uint16_t> fast_starts(static_cast<std::size_t>(count) + 1, sweep_start_pending);
+        fast_starts[0] = round % 50 == 1 ? sweep_start_pending : first_start;
+        std::vector<uint16_t> slow_starts = fast_starts;
+        std::vector<uint64_t> fast_carries(static_cast<std::size_t>(count), 0), slow_carries = fast_carries;
+        const unsigned most = 1 + up_to(random, 40);
+        for (unsigned low = 0; low < size;) {
+            const unsigned high = std::min(size, low + 1 + up_to(random, most));
+            const int ran = sweep_batch(fast.data(), low, high, multiplier, fast_starts.data(), fast_carries.data(), count);
+            ASSERT_EQ(ran, reference::sweep_batch(slow.data(), low, high, multiplier, slow_starts.data(),
+                                                  slow_carries.data(), count))
+                << "round " << round << ", block " << low;
+            ASSERT_EQ(fast, slow) << "round " << round << ", block " << low;
+            ASSERT_EQ(fast_starts, slow_starts) << "round " << round << ", block " << low;
+            ASSERT_EQ(fast_carries, slow_carries) << "round " << round << ", block " << low;
+            low = high;
+        }
+    }
+}
+
 }  // namespace

@@ -163,7 +163,9 @@ TEST(FourGroupSweeps, OnThreadsAgreeWithOneAfterTheOther)
             take_four_groups_on(&text[0], fast, sweeps, threads, std::align(64, memory.size() - 64, at, space));
             for (int k = 0; k < sweeps; ++k) {
                 char four[24];
-                std::snprintf(four, sizeof four, "%016llu", static_cast<unsigned long long>(next_four_digit_groups(slow)));
+                uint64_t groups;
+                next_four_digit_groups(slow, &groups, 1);
+                std::snprintf(four, sizeof four, "%016llu", static_cast<unsigned long long>(groups));
                 expected_text.replace(16 * static_cast<size_t>(k), 16, four);
             }
             ASSERT_EQ(text, expected_text) << size << " words on " << threads << " threads";

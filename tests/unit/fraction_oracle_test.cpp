@@ -267,34 +267,43 @@ Words partly_taken(std::mt19937& random, uint16_t size, uint16_t start)
     return words;
 }
 
-// One group at a time, and four in one sweep: the same words and groups as
-// the straightforward single groups. The four-group sweep's start index may
-// lag behind theirs, but the words below it must be zero.
+// One group at a time, and four in one sweep, a few sweeps side by side at a
+// time (more than the slant, and fewer, and not a multiple of it): the same
+// words and groups as the straightforward single groups. The four-group
+// sweeps' start index may lag behind theirs, but the words below it must be
+// zero.
 TEST(FractionOracle, DigitGroupsAgree)
 {
     std::mt19937 random(5);
-    for (bool four : {false, true}) {
+    for (int sweeps : {0, 1, 2, 3, 4, 5, 7, 9, 16}) {
         for (uint16_t size = 1; size <= 70; ++size) {
             for (uint16_t start = 0; start < size; start += 1 + size / 8) {
                 Words words = partly_taken(random, size, start);
                 Words expected = words;
                 DigitWords fast{words.data(), start, size};
                 DigitWords slow{expected.data(), start, size};
+                // Every sweep's start below the end: start rises a word a sweep at the most.
                 while (fast.start < size) {
-                    if (!four) {
+                    if (sweeps == 0) {
                         ASSERT_EQ(next_digit_group(fast), reference::next_digit_group(slow));
                         ASSERT_EQ(fast.start, slow.start);
                     } else {
-                        uint64_t groups = 0;
-                        // Once every word is zero, the groups are too.
-                        for (int k = 0; k < 4; ++k)
-                            groups = groups * 10000 + (slow.start < size ? reference::next_digit_group(slow) : 0);
-                        ASSERT_EQ(next_four_digit_groups(fast), groups);
+                        const int count = std::min(sweeps, size - fast.start);
+                        std::vector<uint64_t> groups(static_cast<std::size_t>(count), 1);
+                        next_four_digit_groups(fast, groups.data(), count);
+                        for (int k = 0; k < count; ++k) {
+                            uint64_t four = 0;
+                            // Once every word is zero, the groups are too.
+                            for (int g = 0; g < 4; ++g)
+                                four = four * 10000 + (slow.start < size ? reference::next_digit_group(slow) : 0);
+                            ASSERT_EQ(groups[static_cast<std::size_t>(k)], four) << "sweep " << k << " of " << count;
+                        }
                         ASSERT_LE(fast.start, slow.start);
                         for (uint16_t i = 0; i < fast.start; ++i)
                             ASSERT_EQ(words[i], 0) << "below the start index";
                     }
-                    ASSERT_EQ(words, expected) << size << " words from " << start << (four ? ", four groups" : "");
+                    ASSERT_EQ(words, expected) << size << " words from " << start << ", " << sweeps
+                                               << " sweeps at a time (0: single groups)";
                 }
             }
         }
