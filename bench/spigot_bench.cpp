@@ -31,7 +31,7 @@ void fast(benchmark::State& state)
     }
     const int threads = static_cast<int>(state.range(1));
     std::vector<uint16_t> cells(spigot_cells);
-    std::vector<RadixReciprocal> reciprocals(spigot_cells);
+    std::vector<char> reciprocals(spigot_cells * reciprocal_bytes);
     std::vector<char> run_state(spigot_state_bytes());
     std::FILE* out = std::fopen("/dev/null", "w");
     for (auto _ : state) {

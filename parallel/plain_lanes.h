@@ -1,6 +1,6 @@
 // Lanes of any type and any width in standard C++, each operation lane by
-// lane: what the plain levels of the programs' vector layers have in common
-// (pi-series/series/lane_doubles_plain.h, pi-spigot/lane_words_plain.h). Each
+// lane: what the plain level of a vector layer is made of
+// (lane_doubles_plain.h, the layer of both programs' kernels). Each
 // layer adds the operations of its own type in this namespace, where the
 // kernels' calls find them by their arguments' type. Every operation here is
 // exact: a move, a choice, or an integer's or a double's add and subtract.

@@ -24,7 +24,7 @@ int main()
     share_heap_among_threads();
     // The run's memory, taken before anything is written and given back
     // newest first: the table, its radixes' reciprocals, the wavefront's state.
-    const std::size_t bytes[] = {spigot_cells * sizeof(uint16_t), spigot_cells * sizeof(RadixReciprocal),
+    const std::size_t bytes[] = {spigot_cells * sizeof(uint16_t), spigot_cells * reciprocal_bytes,
                                  spigot_state_bytes()};
     constexpr int blocks = sizeof bytes / sizeof bytes[0];
     void* block[blocks];
@@ -38,9 +38,8 @@ int main()
         }
     }
     uint16_t* cells = static_cast<uint16_t*>(block[0]);
-    RadixReciprocal* reciprocals = static_cast<RadixReciprocal*>(block[1]);
     bool ok = spigot_run(
-        SpigotRun{cells, reciprocals, stdout, spigot_passes, spigot_threads(), block[2], spigot_fastest_level()});
+        SpigotRun{cells, block[1], stdout, spigot_passes, spigot_threads(), block[2], spigot_fastest_level()});
     // After the last pass cell 0 holds the next four digits; the first of them ends the run.
     if (ok)
         ok = std::printf("%01d", cells[0] / 1000) >= 0 && std::fflush(stdout) == 0 && !std::ferror(stdout);

@@ -124,9 +124,10 @@ void spigot_fill(uint16_t* cells, unsigned low, unsigned high)
 // odd number below the first: an odd radix never is a power of 2, and it
 // reaches 2^l + 1 just after 2^l. (A count of the bits of each, bit by bit,
 // made this 5 times as slow, a tenth of a whole run's time.)
-void prepare_reciprocals(RadixReciprocal* reciprocals, unsigned low, unsigned high)
+void prepare_reciprocals(void* table, unsigned low, unsigned high)
 {
     assert(low >= 1 && low <= high && high <= spigot_cells);
+    RadixReciprocal* reciprocals = static_cast<RadixReciprocal*>(table);
     uint32_t bits = 0;
     while (((2 * low - 1) >> bits) != 0)
         ++bits;
@@ -139,9 +140,26 @@ void prepare_reciprocals(RadixReciprocal* reciprocals, unsigned low, unsigned hi
     }
 }
 
-void sweep_block(uint16_t* cells, const RadixReciprocal* reciprocals, int first, int count, unsigned low,
-                 unsigned high, uint32_t* accumulators)
+// The vector kernels' quotient: every dividend n is below 2^31, and every
+// radix d = 2i + 1 lies in [3, 62047]; the reciprocal r = 1/d rounded to a
+// double is (1 + u)/d with |u| <= 2^-53. Then n r lies within
+// (n/d) 2^-53 < 2^31/3 2^-53 < 2^-23 of n/d, and n r + 2^-18, rounded once
+// by a fused multiply-add (below 2^30, by half an ulp, 2^-24 at most), lies
+// within 2^-22 of n/d + 2^-18: above n/d >= floor(n/d) = k, and below k + 1,
+// since n/d is at most k + 1 - 1/d, and 1/d >= 1/62047 > 2^-16 exceeds
+// 2^-18 + 2^-22. Its floor is k (sweep_generic.h takes it from there).
+void prepare_double_reciprocals(void* table, unsigned low, unsigned high)
 {
+    assert(low >= 1 && low <= high && high <= spigot_cells);
+    double* reciprocals = static_cast<double*>(table);
+    for (uint32_t i = low; i < high; ++i)
+        reciprocals[i] = 1.0 / (2 * i + 1);
+}
+
+void sweep_block(uint16_t* cells, const void* table, int first, int count, unsigned low, unsigned high,
+                 uint32_t* accumulators)
+{
+    const RadixReciprocal* reciprocals = static_cast<const RadixReciprocal*>(table);
     assert(first >= 0 && count >= 1 && count <= sweep_passes_at_most && first + count <= spigot_passes);
     assert(low >= 1 && low <= high && high <= spigot_cells);
     // Each pass's stretch in the block; the later passes start lower.

@@ -29,8 +29,9 @@ inline unsigned pass_length(int pass)
 // `high` up have left times high, the weight of the next cell (0 above its
 // stretch), and leaves there its carry out of cell low times low; out of
 // cell 1, that is the carry itself.
-void sweep_block(uint16_t* cells, const RadixReciprocal* reciprocals, int first, int count, unsigned low,
-                 unsigned high, uint32_t* accumulators);
+// The reciprocals are prepare_reciprocals'.
+void sweep_block(uint16_t* cells, const void* reciprocals, int first, int count, unsigned low, unsigned high,
+                 uint32_t* accumulators);
 
 // The passes of a batch at the most, whatever its kernel: the room of a
 // batch's state.
@@ -38,10 +39,12 @@ constexpr int sweep_kernel_passes_at_most = 64;
 static_assert(sweep_passes_at_most <= sweep_kernel_passes_at_most, "the plain level's batch fits");
 
 // The sweep of a batch on a level: sweep_block's contract for up to `passes`
-// passes, those that it takes side by side.
+// passes, those that it takes side by side, over the reciprocals in the
+// level's form, which `prepare` fills.
 struct SweepKernel {
-    void (*sweep)(uint16_t* cells, const RadixReciprocal* reciprocals, int first, int count, unsigned low,
-                  unsigned high, uint32_t* accumulators);
+    void (*sweep)(uint16_t* cells, const void* reciprocals, int first, int count, unsigned low, unsigned high,
+                  uint32_t* accumulators);
+    void (*prepare)(void* reciprocals, unsigned low, unsigned high);
     int passes;
 };
 
@@ -49,9 +52,9 @@ struct SweepKernel {
 // header (sweep_avx2.h and the like) gives its own, and the plain level's is
 // sweep_block.
 template <Level level>
-inline constexpr SweepKernel sweep_kernel = {nullptr, 0};
+inline constexpr SweepKernel sweep_kernel = {nullptr, nullptr, 0};
 template <>
-inline constexpr SweepKernel sweep_kernel<level_plain> = {sweep_block, sweep_passes_at_most};
+inline constexpr SweepKernel sweep_kernel<level_plain> = {sweep_block, prepare_reciprocals, sweep_passes_at_most};
 
 // Every level's kernel, at its level's place.
 extern const std::array<SweepKernel, level_count> sweep_kernels;

@@ -3,15 +3,16 @@
 
 #if PI_LEVEL_AVX512
 
-#include "lane_words_avx512.h"
+#include "lane_doubles_avx512.h"
 #include "sweep_generic.h"
 #include "vector_layer_end.h"
 
-void sweep_block_avx512(uint16_t* cells, const RadixReciprocal* reciprocals, int first, int count, unsigned low,
+void sweep_block_avx512(uint16_t* cells, const void* reciprocals, int first, int count, unsigned low,
                         unsigned high, uint32_t* accumulators)
 {
-    sweep_block_of<words_avx512::Words, PI_SPIGOT_AVX512_VECTORS>(cells, reciprocals, first, count, low, high,
-                                                                  accumulators);
+    const double* doubles = static_cast<const double*>(reciprocals);
+    sweep_block_of<lanes_avx512::Doubles, PI_SPIGOT_AVX512_VECTORS>(cells, doubles, first, count, low, high,
+                                                                    accumulators);
 }
 
 #endif

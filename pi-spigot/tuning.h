@@ -21,13 +21,17 @@
 
 // Vectors of four passes side by side in an AVX2 sweep (a batch of four times as many passes): the cells that
 // go up the lanes from round to round make a chain of products that fewer vectors wait for, and more no longer
-// fit the 16 registers.
+// fit the 16 registers. The figures before 2027-01-03 are those of the kernel in 64-bit integers.
 // measured: AMD EPYC (Zen 3, AVX2), 15 virtual CPUs, shared, g++ 12.2, 2026-12-23:
 //   the kernel alone, all passes on one thread: 6 15.5 ms, 5 16.0 to 16.6, 8 16.4, 4 17.4, 3 24.3
 // measured: AMD EPYC (Zen 3, AVX2), 15 virtual CPUs, shared, g++ 12.2, 2027-01-02:
 //   whole runs pinned to one processor, 21 to 101 each in turn, five sweeps: against 6, 7 0.96 (three of
 //   them) to 0.97, 8 0.97, 4 and 5 1.12; again, 41 each: 6 18.4 ms, 7 0.96; on 15 processors 7 0.97 to 1.00,
 //   within the noise of a machine that others shared
+// measured: AMD EPYC (Zen 3, AVX2), 15 virtual CPUs, shared, g++ 12.2, 2027-01-03:
+//   the kernel in doubles alone, all passes on one thread pinned (bench/spigot_bench, medians of 5, twice):
+//   7 15.5 ms, 10 15.7, 9 15.9 to 16.0, 6 16.3 to 16.4, 8 16.3 to 16.4, 5 18.0; the integer kernel at 7 16.1 to
+//   16.2
 #ifndef PI_SPIGOT_AVX2_VECTORS
 #define PI_SPIGOT_AVX2_VECTORS 7
 #endif
@@ -38,6 +42,8 @@
 //   the kernel alone: against 6, 8 0.93
 //   the kernel alone, all passes on one thread, medians of 7, three times in turn: 8 6.2 to 6.3 ms, 7 6.5 to
 //   6.6, 6 6.7, 5 7.5, 4 9.6, 3 11.4; whole runs, pinned and on 15 processors: 8 as fast as 6 within the noise
+// unmeasured since the kernel is in doubles, 2027-01-03: no AVX-512 machine at hand; the count of the integer
+// kernel, in the same 32 registers
 #ifndef PI_SPIGOT_AVX512_VECTORS
 #define PI_SPIGOT_AVX512_VECTORS 8
 #endif

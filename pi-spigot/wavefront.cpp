@@ -71,16 +71,18 @@ bool write_groups(const SpigotRun& run, const uint16_t* groups, int count)
     return true;
 }
 
-// The table's step'th block from the top, its cells and their reciprocals.
-void fill_block(const SpigotRun& run, int step)
+// The table's step'th block from the top, its cells and their reciprocals in
+// the kernel's form.
+void fill_block(const Spigot& s, int step)
 {
+    const SpigotRun& run = *s.run;
     if (step == write_step)
         return;
     const unsigned j = static_cast<unsigned>(block_count - 1 - step);
     const unsigned low = j * block_cells;
     const unsigned high = std::min((j + 1) * block_cells, unsigned{spigot_cells});
     spigot_fill(run.cells, low, high);
-    prepare_reciprocals(run.reciprocals, std::max(low, 1u), high);
+    s.kernel.prepare(run.reciprocals, std::max(low, 1u), high);
 }
 
 // Batch 0 over its step'th block: the table's. Batch b > 0 over it, if its
@@ -89,7 +91,7 @@ void run_task(Spigot& s, const WavefrontTask& task)
 {
     const SpigotRun& run = *s.run;
     if (task.batch == 0) {
-        fill_block(run, task.step);
+        fill_block(s, task.step);
         return;
     }
     const int first = (task.batch - 1) * s.kernel.passes;

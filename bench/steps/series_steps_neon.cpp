@@ -3,7 +3,7 @@
 
 #if PI_LEVEL_NEON
 
-#include "series/lane_doubles_neon.h"
+#include "lane_doubles_neon.h"
 #include "series/lanes_generic.h"
 #include "series_steps.h"
 #include "vector_layer_end.h"

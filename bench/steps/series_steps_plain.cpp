@@ -1,6 +1,6 @@
 // The series' division step alone on the plain level of its vector layer, at
 // four and eight lanes.
-#include "series/lane_doubles_plain.h"
+#include "lane_doubles_plain.h"
 #include "series/lanes_generic.h"
 #include "series_steps.h"
 #include "vector_layer_end.h"

@@ -3,14 +3,14 @@
 
 #if PI_LEVEL_AVX2
 
-#include "lane_words_avx2.h"
+#include "lane_doubles_avx2.h"
 #include "sweep_generic.h"
 #include "spigot_steps.h"
 #include "vector_layer_end.h"
 
 void register_spigot_steps_avx2()
 {
-    register_spigot_steps<words_avx2::Words>("avx2");
+    register_spigot_steps<lanes_avx2::Doubles>("avx2");
 }
 
 #endif

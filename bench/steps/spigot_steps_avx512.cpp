@@ -3,14 +3,14 @@
 
 #if PI_LEVEL_AVX512
 
-#include "lane_words_avx512.h"
+#include "lane_doubles_avx512.h"
 #include "sweep_generic.h"
 #include "spigot_steps.h"
 #include "vector_layer_end.h"
 
 void register_spigot_steps_avx512()
 {
-    register_spigot_steps<words_avx512::Words>("avx512");
+    register_spigot_steps<lanes_avx512::Doubles>("avx512");
 }
 
 #endif

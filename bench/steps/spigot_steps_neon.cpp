@@ -3,14 +3,14 @@
 
 #if PI_LEVEL_NEON
 
-#include "lane_words_neon.h"
+#include "lane_doubles_neon.h"
 #include "sweep_generic.h"
 #include "spigot_steps.h"
 #include "vector_layer_end.h"
 
 void register_spigot_steps_neon()
 {
-    register_spigot_steps<words_neon::Words>("neon");
+    register_spigot_steps<lanes_neon::Doubles>("neon");
 }
 
 #endif

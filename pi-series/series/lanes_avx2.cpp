@@ -3,7 +3,7 @@
 
 #if PI_LEVEL_AVX2
 
-#include "series/lane_doubles_avx2.h"
+#include "lane_doubles_avx2.h"
 #include "series/lanes_generic.h"
 #include "vector_layer_end.h"
 

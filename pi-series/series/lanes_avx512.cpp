@@ -3,7 +3,7 @@
 
 #if PI_LEVEL_AVX512
 
-#include "series/lane_doubles_avx512.h"
+#include "lane_doubles_avx512.h"
 #include "series/lanes_generic.h"
 #include "vector_layer_end.h"
 

@@ -5,7 +5,7 @@
 // the lengths found, to the bit.
 #include "series/lanes_block.h"
 
-#include "series/lane_doubles_plain.h"
+#include "lane_doubles_plain.h"
 #include "series/lanes.h"
 #include "series/lanes_generic.h"
 #include "vector_layer_end.h"

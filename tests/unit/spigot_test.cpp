@@ -7,12 +7,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstring>
 #include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
 
-#include "lane_words_plain.h"
+#include "lane_doubles_plain.h"
 #include "pi_text.h"
 #include "reference_spigot.h"
 #include "sweep.h"
@@ -30,10 +32,28 @@ std::string pi_groups(int groups)
     return "3" + pi_text().substr(2, 4 * static_cast<size_t>(groups) - 1);
 }
 
+// A table of reciprocals in either form, as the memory of a run holds it:
+// reciprocal_bytes a cell, each byte `fill`.
+using Reciprocals = std::vector<unsigned char>;
+
+Reciprocals reciprocals_of(void (*prepare)(void*, unsigned, unsigned), unsigned char fill = 0)
+{
+    Reciprocals r(spigot_cells * reciprocal_bytes, fill);
+    prepare(r.data(), 1, spigot_cells);
+    return r;
+}
+
 std::vector<RadixReciprocal> reciprocals()
 {
     std::vector<RadixReciprocal> r(spigot_cells);
     prepare_reciprocals(r.data());
+    return r;
+}
+
+std::vector<double> double_reciprocals()
+{
+    std::vector<double> r(spigot_cells);
+    prepare_double_reciprocals(r.data());
     return r;
 }
 
@@ -47,7 +67,7 @@ struct Ran {
 // A run from a table and reciprocals that hold anything: it fills them.
 Ran run_fast(int passes, int threads, Level level)
 {
-    std::vector<RadixReciprocal> r(spigot_cells, RadixReciprocal{0xffffffff, 0xffffffff});
+    Reciprocals r(spigot_cells * reciprocal_bytes, 0xff);
     Ran ran{Cells(spigot_cells, 0xffff), "", false};
     std::FILE* out = std::tmpfile();
     std::vector<char> state(spigot_state_bytes());
@@ -98,39 +118,55 @@ TEST(SpigotReciprocals, AreExactForEveryRadix)
     }
 }
 
-// The vector route takes the same quotients in 64-bit lanes: its multiply
-// (_mm256_mul_epu32) takes the low 32 bits of the dividend, the multiplier,
-// the index i and 10000 (2i + 1), its variable shift a count below 64 from
-// the entry's high half, and 10000 n - 10000 q (2i + 1), the new cell times
-// 10000, stays below 2^63: each within its bound for every radix.
-TEST(SpigotReciprocals, FitTheVectorRouteForEveryRadix)
+// The vector kernels' reciprocal r of every radix d, in a double, gives the
+// quotient of each dividend as floor(n r + 2^-18), rounded once by a fused
+// multiply-add. It does when r is 1/d to within 2^-53 (d r - 1 is exact in a
+// multiply-add: a multiple of r's ulp, 2^-68 or more, below 2^15 of them),
+// 1/d exceeds 2^-16, and n r stays below 2^30 (sweep.cpp); the kernel's
+// other values are integers below 2^31, exact in a double: the dividend, the
+// cell times 10000, and the quotient times the index and times the radix.
+TEST(SpigotReciprocals, InDoublesAreExactForEveryRadix)
 {
-    const std::vector<RadixReciprocal> r = reciprocals();
+    const std::vector<double> r = double_reciprocals();
     const uint64_t top = (uint64_t{1} << 31) - 1;  // the largest dividend
     for (uint32_t i = 1; i < spigot_cells; ++i) {
-        const uint64_t scaled_radix = 10000 * (2 * uint64_t{i} + 1);
-        ASSERT_LT(r[i].shift, 64u) << "cell " << i;
-        ASSERT_LT(scaled_radix, uint64_t{1} << 32) << "cell " << i;
-        ASSERT_LT(top * r[i].multiplier, uint64_t{1} << 63) << "cell " << i;
-        ASSERT_LT(10000 * top, uint64_t{1} << 63) << "cell " << i;
+        const uint64_t d = 2 * uint64_t{i} + 1;
+        ASSERT_LE(std::fabs(std::fma(r[i], static_cast<double>(d), -1.0)), 0x1p-53) << "cell " << i;
+        ASSERT_LT(d, uint64_t{1} << 16) << "cell " << i;
+        ASSERT_LT(static_cast<double>(top) * r[i] + 0x1p-18, 0x1p30) << "cell " << i;
+        ASSERT_LT(10000 * (d - 1), uint64_t{1} << 31) << "cell " << i;
+        ASSERT_LE(top / d * d, top) << "cell " << i;
+        // And at the ends: the largest dividend, and either side of the
+        // largest multiple of d below 2^31, where n/d is closest to its
+        // floor and furthest above it.
+        for (uint64_t n : {top, top / d * d, top / d * d - 1, d - 1, d, uint64_t{0}}) {
+            ASSERT_EQ(std::floor(std::fma(static_cast<double>(n), r[i], 0x1p-18)), static_cast<double>(n / d))
+                << n << " over " << d;
+        }
     }
 }
 
-// A run fills the reciprocals a block at a time, from the top down: each
-// block, whatever its first cell (blocks of one cell start at every one),
-// gets the reciprocals of the whole table's, and nothing outside it changes.
+// A run fills the reciprocals a block at a time, from the top down, in
+// either form: each block, whatever its first cell (blocks of one cell start
+// at every one), gets the reciprocals of the whole table's, and nothing
+// outside it changes.
 TEST(SpigotReciprocals, AreTheSameBlockByBlock)
 {
-    const std::vector<RadixReciprocal> whole = reciprocals();
-    for (unsigned block : {1u, 7u, 512u, 40000u}) {
-        std::vector<RadixReciprocal> r(spigot_cells + 1, RadixReciprocal{7, 7});
-        for (unsigned j = (spigot_cells - 1) / block + 1; j-- > 0;)
-            prepare_reciprocals(r.data(), std::max(j * block, 1u), std::min((j + 1) * block, unsigned{spigot_cells}));
-        EXPECT_EQ(r[0].multiplier, 7u) << "blocks of " << block;
-        EXPECT_EQ(r[spigot_cells].multiplier, 7u) << "blocks of " << block;
-        for (uint32_t i = 1; i < spigot_cells; ++i) {
-            ASSERT_EQ(r[i].multiplier, whole[i].multiplier) << "cell " << i << " in blocks of " << block;
-            ASSERT_EQ(r[i].shift, whole[i].shift) << "cell " << i << " in blocks of " << block;
+    for (void (*prepare)(void*, unsigned, unsigned) : {prepare_reciprocals, prepare_double_reciprocals}) {
+        const Reciprocals whole = reciprocals_of(prepare);
+        for (unsigned block : {1u, 7u, 512u, 40000u}) {
+            Reciprocals r((spigot_cells + 1) * reciprocal_bytes, 7);
+            for (unsigned j = (spigot_cells - 1) / block + 1; j-- > 0;)
+                prepare(r.data(), std::max(j * block, 1u), std::min((j + 1) * block, unsigned{spigot_cells}));
+            const Reciprocals untouched(reciprocal_bytes, 7);
+            EXPECT_EQ(std::memcmp(r.data(), untouched.data(), reciprocal_bytes), 0) << "blocks of " << block;
+            EXPECT_EQ(std::memcmp(r.data() + spigot_cells * reciprocal_bytes, untouched.data(), reciprocal_bytes), 0)
+                << "blocks of " << block;
+            for (uint32_t i = 1; i < spigot_cells; ++i)
+                ASSERT_EQ(std::memcmp(r.data() + i * reciprocal_bytes, whole.data() + i * reciprocal_bytes,
+                                      reciprocal_bytes),
+                          0)
+                    << "cell " << i << " in blocks of " << block;
         }
     }
 }
@@ -188,23 +224,31 @@ int sweeper_passes(const Sweeper& s)
     return s.plain_width != 0 ? s.plain_width * plain_vectors(s.plain_width) : sweep_kernels[s.level].passes;
 }
 
-void sweeper_block(const Sweeper& s, uint16_t* cells, const RadixReciprocal* reciprocals, int first, int count,
-                   unsigned low, unsigned high, uint32_t* accumulators)
+// The reciprocals that a sweeper takes: a level's kernel's, or the vector
+// kernels' in doubles.
+void (*sweeper_prepare(const Sweeper& s))(void*, unsigned, unsigned)
 {
+    return s.plain_width != 0 ? prepare_double_reciprocals : sweep_kernels[s.level].prepare;
+}
+
+void sweeper_block(const Sweeper& s, uint16_t* cells, const void* table, int first, int count, unsigned low,
+                   unsigned high, uint32_t* accumulators)
+{
+    const double* reciprocals = static_cast<const double*>(table);
     switch (s.plain_width) {
     case 2:
-        sweep_block_of<words_plain::Words<2>, plain_vectors(2)>(cells, reciprocals, first, count, low, high,
+        sweep_block_of<lanes_plain::Doubles<2>, plain_vectors(2)>(cells, reciprocals, first, count, low, high,
                                                                 accumulators);
         break;
     case 4:
-        sweep_block_of<words_plain::Words<4>, plain_vectors(4)>(cells, reciprocals, first, count, low, high,
+        sweep_block_of<lanes_plain::Doubles<4>, plain_vectors(4)>(cells, reciprocals, first, count, low, high,
                                                                 accumulators);
         break;
     case 8:
-        sweep_block_of<words_plain::Words<8>, plain_vectors(8)>(cells, reciprocals, first, count, low, high,
+        sweep_block_of<lanes_plain::Doubles<8>, plain_vectors(8)>(cells, reciprocals, first, count, low, high,
                                                                 accumulators);
         break;
-    default: sweep_kernels[s.level].sweep(cells, reciprocals, first, count, low, high, accumulators); break;
+    default: sweep_kernels[s.level].sweep(cells, table, first, count, low, high, accumulators); break;
     }
 }
 
@@ -289,7 +333,7 @@ TEST_P(SweepAgainstStraightforward, LeavesTheSameTableAndGroups)
     const SweepCase& c = GetParam();
     if (!sweeper_runs(c.sweeper))
         GTEST_SKIP() << not_here(c.sweeper.level);
-    static const std::vector<RadixReciprocal> r = reciprocals();
+    const Reciprocals r = reciprocals_of(sweeper_prepare(c.sweeper));
     const int count = sweeper_passes(c.sweeper) - c.less;
     Ran before{Cells(spigot_cells), "", true};
     spigot_fill(before.cells.data());
@@ -391,7 +435,7 @@ TEST(Spigot, StopsAtAGroupThatCannotBeWritten)
         std::FILE* full = std::fopen("/dev/full", "w");
         ASSERT_NE(full, nullptr);
         Cells cells(spigot_cells);
-        std::vector<RadixReciprocal> r(spigot_cells);
+        Reciprocals r(spigot_cells * reciprocal_bytes);
         std::vector<char> state(spigot_state_bytes());
         EXPECT_FALSE(spigot_run(
             SpigotRun{cells.data(), r.data(), full, spigot_passes, threads, state.data(), spigot_fastest_level()}));

@@ -10,6 +10,7 @@ enum DoublesOp {
     op_neg_mul_add,
     op_add,
     op_sub,
+    op_mul,
     op_round_down,
     op_larger,
     op_at_least,

@@ -24,6 +24,7 @@ PI_VECTOR_FUNCTION void doubles_ops(const double* a_lanes, const double* b_lanes
     results[op_neg_mul_add] = neg_mul_add(a, b, c);
     results[op_add] = add(a, b);
     results[op_sub] = sub(a, b);
+    results[op_mul] = mul(a, b);
     results[op_round_down] = round_down(a);
     results[op_larger] = larger(a, b);
     results[op_at_least] = as_lanes<D>(at_least(a, b));

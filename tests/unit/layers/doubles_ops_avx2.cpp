@@ -1,5 +1,5 @@
 // The ops of the AVX2 layer of doubles, where the build holds it.
-#include "series/lane_doubles_avx2.h"
+#include "lane_doubles_avx2.h"
 
 #if PI_LEVEL_AVX2
 

@@ -1,5 +1,5 @@
 // The ops of the AVX-512 layer of doubles, where the build holds it.
-#include "series/lane_doubles_avx512.h"
+#include "lane_doubles_avx512.h"
 
 #if PI_LEVEL_AVX512
 

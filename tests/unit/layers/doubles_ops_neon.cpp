@@ -1,5 +1,5 @@
 // The ops of the NEON layer of doubles, where the build holds it.
-#include "series/lane_doubles_neon.h"
+#include "lane_doubles_neon.h"
 
 #if PI_LEVEL_NEON
 

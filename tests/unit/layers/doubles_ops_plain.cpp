@@ -1,5 +1,5 @@
 // The ops of the plain layer of doubles, at 2, 4 and 8 lanes.
-#include "series/lane_doubles_plain.h"
+#include "lane_doubles_plain.h"
 
 #include "doubles_ops.h"
 #include "vector_layer_end.h"

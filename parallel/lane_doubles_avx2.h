@@ -1,14 +1,16 @@
-// The AVX2 level of the lanes' vector layer: four doubles to a vector, each
-// operation one or two AVX2 and FMA instructions, so that one binary runs on
-// every x86-64: the kernel's functions alone are compiled for AVX2 and FMA,
-// by their target attribute, and a run takes them only on a processor that
-// has both. The fused multiply-adds round once, as the kernel's proof asks
-// (lanes_generic.h), and the other operations are exact.
+// The AVX2 level of the vector layer of doubles, under both programs'
+// kernels: four doubles to a vector, each operation one or two AVX2 and FMA
+// instructions, so that one binary runs on every x86-64: the kernels'
+// functions alone are compiled for AVX2 and FMA, by their target attribute,
+// and a run takes them only on a processor that has both. The fused
+// multiply-adds round once, as the kernels' proofs ask
+// (pi-series/series/lanes_generic.h, pi-spigot/sweep_generic.h), and the
+// others, the product among them, are exact on the kernels' integers.
 //
 // Local arrays are loaded and stored unaligned, since MinGW's GCC keeps the
 // stack aligned to 16 bytes alone.
-#ifndef PI_SERIES_SERIES_LANE_DOUBLES_AVX2_H
-#define PI_SERIES_SERIES_LANE_DOUBLES_AVX2_H
+#ifndef PI_PARALLEL_LANE_DOUBLES_AVX2_H
+#define PI_PARALLEL_LANE_DOUBLES_AVX2_H
 
 #include "levels.h"
 
@@ -65,6 +67,11 @@ PI_VECTOR_INLINE Doubles add(Doubles a, Doubles b)
 PI_VECTOR_INLINE Doubles sub(Doubles a, Doubles b)
 {
     return {_mm256_sub_pd(a.v, b.v)};
+}
+
+PI_VECTOR_INLINE Doubles mul(Doubles a, Doubles b)
+{
+    return {_mm256_mul_pd(a.v, b.v)};
 }
 
 PI_VECTOR_INLINE Doubles round_down(Doubles a)

@@ -1,12 +1,14 @@
-// The AVX-512 level of the lanes' vector layer: eight doubles to a vector,
-// each operation one or two AVX-512F instructions, masks in mask registers.
-// As with AVX2, the kernel's functions alone are compiled for the level, by
-// their target attribute, and a run takes them only on a processor that has
-// it. The fused multiply-adds round once, as the kernel's proof asks
-// (lanes_generic.h); floor is a rounding to minus infinity, exact on the
-// kernel's values, as the other operations are.
-#ifndef PI_SERIES_SERIES_LANE_DOUBLES_AVX512_H
-#define PI_SERIES_SERIES_LANE_DOUBLES_AVX512_H
+// The AVX-512 level of the vector layer of doubles, under both programs'
+// kernels: eight doubles to a vector, each operation one or two AVX-512F
+// instructions, masks in mask registers. As with AVX2, the kernels'
+// functions alone are compiled for the level, by their target attribute,
+// and a run takes them only on a processor that has it. The fused
+// multiply-adds round once, as the kernels' proofs ask
+// (pi-series/series/lanes_generic.h, pi-spigot/sweep_generic.h); floor is a
+// rounding to minus infinity, exact on the kernels' values, as the others,
+// the product among them, are.
+#ifndef PI_PARALLEL_LANE_DOUBLES_AVX512_H
+#define PI_PARALLEL_LANE_DOUBLES_AVX512_H
 
 #include "levels.h"
 
@@ -68,6 +70,11 @@ PI_VECTOR_INLINE Doubles add(Doubles a, Doubles b)
 PI_VECTOR_INLINE Doubles sub(Doubles a, Doubles b)
 {
     return {_mm512_sub_pd(a.v, b.v)};
+}
+
+PI_VECTOR_INLINE Doubles mul(Doubles a, Doubles b)
+{
+    return {_mm512_mul_pd(a.v, b.v)};
 }
 
 PI_VECTOR_INLINE Doubles round_down(Doubles a)

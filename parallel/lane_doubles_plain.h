@@ -1,11 +1,13 @@
-// The plain level of the lanes' vector layer: W doubles to a vector, any W,
-// each operation lane by lane in standard C++ (plain_lanes.h, and here those
-// of doubles alone), so that every compiler and processor runs the kernel,
-// and the tests run its logic at any width. mul_add and neg_mul_add are
-// std::fma, rounded once as the kernel's proof asks (lanes_generic.h); the
-// others are exact on the kernel's integers.
-#ifndef PI_SERIES_SERIES_LANE_DOUBLES_PLAIN_H
-#define PI_SERIES_SERIES_LANE_DOUBLES_PLAIN_H
+// The plain level of the vector layer of doubles, under both programs'
+// kernels: W doubles to a vector, any W, each operation lane by lane in
+// standard C++ (plain_lanes.h, and here those of doubles alone), so that
+// every compiler and processor runs the kernels, and the tests run their
+// logic at any width. mul_add and neg_mul_add are std::fma, rounded once as
+// the kernels' proofs ask (pi-series/series/lanes_generic.h,
+// pi-spigot/sweep_generic.h); the others are exact on the kernels'
+// integers.
+#ifndef PI_PARALLEL_LANE_DOUBLES_PLAIN_H
+#define PI_PARALLEL_LANE_DOUBLES_PLAIN_H
 
 #include <cmath>
 
@@ -46,6 +48,15 @@ Lanes<double, W> neg_mul_add(Lanes<double, W> a, Lanes<double, W> b, Lanes<doubl
 {
     for (int i = 0; i < W; ++i)
         a.lane[i] = std::fma(-a.lane[i], b.lane[i], c.lane[i]);
+    return a;
+}
+
+// a b, rounded once: exact on the kernels' integers.
+template <int W>
+Lanes<double, W> mul(Lanes<double, W> a, Lanes<double, W> b)
+{
+    for (int i = 0; i < W; ++i)
+        a.lane[i] *= b.lane[i];
     return a;
 }
 

@@ -1,11 +1,13 @@
-// The NEON level of the lanes' vector layer: two doubles to a vector, each
-// operation one or two NEON instructions of 64-bit ARM, where every processor
-// has them. The fused multiply-adds round once, as the kernel's proof asks
-// (lanes_generic.h), and the other operations are exact. The larger of two
-// lanes is a compare and a select, not fmax, which takes +0 over -0: the
-// same lane as the other levels keep.
-#ifndef PI_SERIES_SERIES_LANE_DOUBLES_NEON_H
-#define PI_SERIES_SERIES_LANE_DOUBLES_NEON_H
+// The NEON level of the vector layer of doubles, under both programs'
+// kernels: two doubles to a vector, each operation one or two NEON
+// instructions of 64-bit ARM, where every processor has them. The fused
+// multiply-adds round once, as the kernels' proofs ask
+// (pi-series/series/lanes_generic.h, pi-spigot/sweep_generic.h), and the
+// others, the product among them, are exact on the kernels' integers. The
+// larger of two lanes is a compare and a select, not fmax, which takes +0
+// over -0: the same lane as the other levels keep.
+#ifndef PI_PARALLEL_LANE_DOUBLES_NEON_H
+#define PI_PARALLEL_LANE_DOUBLES_NEON_H
 
 #include "levels.h"
 
@@ -62,6 +64,11 @@ PI_VECTOR_INLINE Doubles add(Doubles a, Doubles b)
 PI_VECTOR_INLINE Doubles sub(Doubles a, Doubles b)
 {
     return {vsubq_f64(a.v, b.v)};
+}
+
+PI_VECTOR_INLINE Doubles mul(Doubles a, Doubles b)
+{
+    return {vmulq_f64(a.v, b.v)};
 }
 
 PI_VECTOR_INLINE Doubles round_down(Doubles a)
