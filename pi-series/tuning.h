@@ -128,8 +128,14 @@
 // give the threads more to do at once.
 // measured: AMD EPYC (Zen 3, AVX2), 15 virtual CPUs, shared, g++ 12.2, 2026-12-23:
 //   128 rows 13 % faster than 256 on 15 processors, 5 % slower on one
+// measured: AMD EPYC (Zen 3, AVX2), 15 virtual CPUs, shared, g++ 12.2, 2027-01-02:
+//   one thread, where blocks next to each other that a batch runs alike go
+//   to the kernel at once: whole runs pinned, 21 each in turn, against 256
+//   (medians of pairs): 64 0.99 at 94835 decimals, 0.96 at 10000, 0.99 at
+//   3000; 128 0.99, 0.97, 0.99; 32 0.99, 0.99, 1.03; before they went at
+//   once, 512 0.99 at 94835 and 1.05 at 10000, 1024 1.02 and 1.10
 #ifndef PI_SERIES_LANE_BLOCK_ROWS_ONE_THREAD
-#define PI_SERIES_LANE_BLOCK_ROWS_ONE_THREAD 256
+#define PI_SERIES_LANE_BLOCK_ROWS_ONE_THREAD 64
 #endif
 #ifndef PI_SERIES_LANE_BLOCK_ROWS
 #define PI_SERIES_LANE_BLOCK_ROWS 128

@@ -162,17 +162,74 @@ PassRecord pass_record(const LaneState& s, int lane)
 }
 
 // Replays the records of batch b's passes in order, up to the one that ended
-// the series, and writes their progress lines; ends the wavefront there.
-void replay_batch(Engine& e, int b)
+// the series, and writes their progress lines. Returns false once the series
+// has ended.
+bool replay_batch(Engine& e, int b)
 {
     const LaneState& s = e.slots[b % e.ring].state;
-    for (int lane = 0; lane < batch_lanes; ++lane) {
-        if (!replay_pass(*e.replay, pass_record(s, lane))) {
-            wavefront_end(e.wavefront, b + 1);
-            break;
-        }
-    }
+    bool going_on = true;
+    for (int lane = 0; lane < batch_lanes && going_on; ++lane)
+        going_on = replay_pass(*e.replay, pass_record(s, lane));
     flush_progress(e.replay->progress);
+    return going_on;
+}
+
+// What a batch runs over one block: its rows, the terms that may be non-zero
+// there and the lengths it looks for; none when live is 0.
+struct BlockWork {
+    unsigned low, high;
+    int live;
+    bool track[lane_lengths];
+    unsigned track_low;
+};
+
+bool tracks(const BlockWork& w)
+{
+    return std::find(w.track, w.track + lane_lengths, true) != w.track + lane_lengths;
+}
+
+// What batch b runs over block j (0 the bottom one), from what the batch
+// before left there.
+BlockWork block_work(const Engine& e, const Slot& slot, int b, int j)
+{
+    const BatchAfter& before = b > 0 ? e.slots[(b - 1) % e.ring].after[j] : e.set_up;
+    // The terms that may be non-zero in the block: up to the last that the
+    // batch before found at or above it. A term's lengths are looked for
+    // from there until every lane has found its own.
+    // A pass shortens term1 by a word at the most, the others by two: no
+    // length of the batch lies below the row of track_low.
+    BlockWork w{};
+    w.track_low = e.row_count;
+    for (int k = 0; k < series_terms; ++k) {
+        w.track[k] = before.length[k] != 0 && !slot.found[k];
+        if (before.length[k] != 0)
+            w.live = k + 1;
+        const double lowest_word = before.length[k] - (k == 0 ? 1 : 2) * batch_lanes - 1;
+        if (w.track[k])
+            w.track_low = std::min(w.track_low, lowest_word > 0 ? static_cast<unsigned>(lowest_word) / 2 : 0u);
+    }
+    // The combined term is as long as term1.
+    w.track[combined_length] = w.track[0];
+    // The rows above the longest term's top, as the batch before left it,
+    // are 0 in every pass of this batch: the block's are left out.
+    unsigned top = 0;
+    for (int k = 0; k < series_terms; ++k)
+        top = std::max(top, static_cast<unsigned>(before.length[k] + 1) / 2);
+    w.low = static_cast<unsigned>(j) * e.block_rows;
+    w.high = std::min({w.low + e.block_rows, e.row_count, top});
+    assert(w.live == 0 || w.high > w.low);
+    return w;
+}
+
+// What the batch in the slot leaves once it is done with block j: whether
+// every lane has found each length, and the last lane's lengths.
+void leave_block(Slot& slot, int j)
+{
+    for (int k = 0; k < series_terms; ++k) {
+        const double* length = slot.state.length[k];
+        slot.found[k] = std::all_of(length, length + batch_lanes, [](double l) { return l != 0; });
+        slot.after[j].length[k] = length[batch_lanes - 1];
+    }
 }
 
 // Batch b over its step'th block from the top.
@@ -184,43 +241,12 @@ void run_task(Engine& e, const WavefrontTask& task)
         start_batch(slot, task.batch);
     // The slot is the batch's own from its first step on (the scheduler's invariant 4).
     assert(slot.state.odd_divisor[0] == 2 * (1 + task.batch * batch_lanes) + 1);
-    const BatchAfter& before = task.batch > 0 ? e.slots[(task.batch - 1) % e.ring].after[j] : e.set_up;
-    // The terms that may be non-zero in the block: up to the last that the
-    // batch before found at or above it. A term's lengths are looked for
-    // from there until every lane has found its own.
-    // A pass shortens term1 by a word at the most, the others by two: no
-    // length of the batch lies below the row of track_low.
-    bool track[lane_lengths];
-    int live = 0;
-    unsigned track_low = e.row_count;
-    for (int k = 0; k < series_terms; ++k) {
-        track[k] = before.length[k] != 0 && !slot.found[k];
-        if (before.length[k] != 0)
-            live = k + 1;
-        const double lowest_word = before.length[k] - (k == 0 ? 1 : 2) * batch_lanes - 1;
-        if (track[k])
-            track_low = std::min(track_low, lowest_word > 0 ? static_cast<unsigned>(lowest_word) / 2 : 0u);
-    }
-    // The combined term is as long as term1.
-    track[combined_length] = track[0];
-    if (live > 0) {
-        // The rows above the longest term's top, as the batch before left it,
-        // are 0 in every pass of this batch: the block's are left out.
-        unsigned top = 0;
-        for (int k = 0; k < series_terms; ++k)
-            top = std::max(top, static_cast<unsigned>(before.length[k] + 1) / 2);
-        const unsigned low = static_cast<unsigned>(j) * e.block_rows;
-        const unsigned high = std::min({low + e.block_rows, e.row_count, top});
-        assert(high > low);
-        e.kernel(slot.state, e.rows, low, high, live, track, track_low);
-    }
-    for (int k = 0; k < series_terms; ++k) {
-        const double* length = slot.state.length[k];
-        slot.found[k] = std::all_of(length, length + batch_lanes, [](double l) { return l != 0; });
-        slot.after[j].length[k] = length[batch_lanes - 1];
-    }
-    if (j == 0)
-        replay_batch(e, task.batch);
+    const BlockWork w = block_work(e, slot, task.batch, j);
+    if (w.live > 0)
+        e.kernel(slot.state, e.rows, w.low, w.high, w.live, w.track, w.track_low);
+    leave_block(slot, j);
+    if (j == 0 && !replay_batch(e, task.batch))
+        wavefront_end(e.wavefront, task.batch + 1);
 }
 
 // A thread's work: whatever task is ready, until the series has ended.
@@ -231,6 +257,36 @@ void run_tasks(void* engine)
     while (wavefront_claim(e.wavefront, task)) {
         run_task(e, task);
         wavefront_finish(e.wavefront, task);
+    }
+}
+
+// One thread runs the batches one after the other, each over every block from
+// the top, as the wavefront would hand them to it. Blocks next to each other
+// that a batch runs alike, with the same terms and no length to look for, go
+// to the kernel at once: its strips fill the lanes at the top of the first
+// and drain them at the bottom of the last, not at every block's edges.
+void run_in_order(Engine& e)
+{
+    for (int b = 0;; ++b) {
+        Slot& slot = e.slots[b % e.ring];
+        start_batch(slot, b);
+        for (int j = e.block_count - 1; j >= 0;) {
+            BlockWork w = block_work(e, slot, b, j);
+            int lowest = j;
+            while (w.live > 0 && !tracks(w) && lowest > 0) {
+                const BlockWork below = block_work(e, slot, b, lowest - 1);
+                if (below.live != w.live || tracks(below) || below.high != w.low)
+                    break;
+                w.low = below.low;
+                --lowest;
+            }
+            if (w.live > 0)
+                e.kernel(slot.state, e.rows, w.low, w.high, w.live, w.track, w.track_low);
+            for (; j >= lowest; --j)
+                leave_block(slot, j);
+        }
+        if (!replay_batch(e, b))
+            return;
     }
 }
 
@@ -270,9 +326,13 @@ void run_lanes(Level level, SeriesFractions& fractions, uint16_t precision_words
     e.block_count = static_cast<int>((e.row_count + e.block_rows - 1) / e.block_rows);
     e.replay = &replay;
     e.ring = std::min(threads, threads_at_most) + 2;
-    // The passes run out before odd divisors pass 65535: 32767 passes at the most.
-    wavefront_prepare(e.wavefront, e.block_count, e.ring, (32767 + batch_lanes - 1) / batch_lanes + 1);
-    wavefront_run(std::min(threads, threads_at_most), run_tasks, &e);
+    if (threads == 1) {
+        run_in_order(e);
+    } else {
+        // The passes run out before odd divisors pass 65535: 32767 passes at the most.
+        wavefront_prepare(e.wavefront, e.block_count, e.ring, (32767 + batch_lanes - 1) / batch_lanes + 1);
+        wavefront_run(std::min(threads, threads_at_most), run_tasks, &e);
+    }
     carry_total(fractions.total.words, e.rows.total, precision_words);
     e.~Engine();
 }
