@@ -4,8 +4,10 @@
 // 1. A step's mark is mark(b, s) = b * (blocks + 1) + s. The claimed and done
 //    marks of a slot only grow: from those of the batch that had the slot
 //    before, b - ring, to those of b.
-// 2. At most one task of a batch is under way: done(b) <= claimed(b) <=
-//    done(b) + 1, so a batch's steps run one after the other, in order.
+// 2. A batch's tasks under way are one thread's, a run of its steps claimed
+//    one after the other (wavefront_claim_next): done(b) <= claimed(b), and
+//    no step of the batch is handed to another thread until claimed(b) is
+//    done, so a batch's steps run one after the other, in order.
 // 3. Task (b, s) is handed out only once (b, s - 1) and (b - 1, s) are done:
 //    it sees all that they wrote. So step s of the data is worked by one batch
 //    at a time, in batch order, and the last steps of the batches run in
@@ -283,12 +285,27 @@ bool wavefront_claim(Wavefront& w, WavefrontTask& task)
     }
 }
 
+bool wavefront_claim_next(Wavefront& w, WavefrontTask& task)
+{
+    const int batch = task.batch;
+    const int step = task.step + 1;
+    // Invariant 2: this thread holds the batch's steps up to task's.
+    assert(claimed(w, batch).value.load() == mark(w, batch, step));
+    if (step >= w.blocks || (batch > 0 && !has_done(w, batch - 1, step)))
+        return false;
+    // Invariant 5, as in try_step.
+    if (batch >= w.end_batch.value.load() || w.stopped.value.load() != 0)
+        return false;
+    claimed(w, batch).value.store(mark(w, batch, step + 1));
+    task = WavefrontTask{batch, step};
+    return true;
+}
+
 void wavefront_finish(Wavefront& w, const WavefrontTask& task)
 {
-    // Invariant 2: this thread holds the batch's one task under way.
+    // Invariant 2: this thread holds the batch's tasks under way, up to this one.
     assert(claimed(w, task.batch).value.load() == mark(w, task.batch, task.step + 1));
-    assert(done(w, task.batch).value.load() == mark(w, task.batch, task.step) ||
-           (task.step == 0 && done(w, task.batch).value.load() < mark(w, task.batch, 0)));
+    assert(done(w, task.batch).value.load() <= mark(w, task.batch, task.step));
     done(w, task.batch).value.store(mark(w, task.batch, task.step + 1));
     wake(w);
 }

@@ -71,8 +71,16 @@ void wavefront_prepare(Wavefront& w, int blocks, int ring, int batches);
 // hold up every batch behind it.
 bool wavefront_claim(Wavefront& w, WavefrontTask& task);
 
-// Marks a task claimed by this thread done; its writes are seen by every
-// task that may run after it.
+// Claims, with task under way, its batch's next step, if the batch before has
+// done that step: task becomes it, and the thread holds both, to run one
+// after the other (an engine may then run them at once). Returns false,
+// with task unchanged, when that step may not run yet, or there is none.
+// Every task that waits for the earlier step then waits for the later one.
+bool wavefront_claim_next(Wavefront& w, WavefrontTask& task);
+
+// Marks a task claimed by this thread done, and the steps of its batch
+// claimed with it before it; its writes are seen by every task that may run
+// after it.
 void wavefront_finish(Wavefront& w, const WavefrontTask& task);
 
 // No batch from `batches` on runs: tasks of them are no more handed out

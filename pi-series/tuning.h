@@ -154,6 +154,17 @@
 #define PI_SERIES_LANE_BLOCKS_AT_MOST 40
 #endif
 
+// The tasks of a batch for each thread at the least, on more than one: a
+// task takes as many of its batch's blocks as are ready, up to its share,
+// and runs them at once where they are alike.
+// measured: AMD EPYC (Zen 3, AVX2), 15 virtual CPUs, shared, g++ 12.2, 2027-01-02:
+//   whole runs on 4 processors, 15 each in turn, against 2 (medians of
+//   pairs): at 94835 decimals 4 0.89, 8 0.93, 40 (a block a task) 0.92; at
+//   10000, where every value gives a block a task, 0.99 to 1.01
+#ifndef PI_SERIES_LANE_TASKS_A_THREAD
+#define PI_SERIES_LANE_TASKS_A_THREAD 4
+#endif
+
 // The sweeps of a batch of the decimal sweeps' wavefront, and the words of its blocks.
 // unmeasured: set 2026-12-22 with the wavefront, no figures recorded
 #ifndef PI_SERIES_DIGITS_BATCH_SWEEPS

@@ -70,6 +70,9 @@ struct Engine {
     // few threads touches the memory of few, each some 8 KB, and takes no
     // page faults for the rest.
     int ring;
+    // The blocks that a task takes at the most, of a batch's ready ones: few
+    // enough that the batches behind it find work.
+    int blocks_a_task;
     Slot slots[ring_at_most];
 };
 
@@ -232,21 +235,46 @@ void leave_block(Slot& slot, int j)
     }
 }
 
-// Batch b over its step'th block from the top.
-void run_task(Engine& e, const WavefrontTask& task)
+// Batch b over blocks from_j down to to_j, from the top: blocks next to each
+// other that it runs alike, with the same terms and no length to look for,
+// go to the kernel at once, so that its strips fill the lanes at the top of
+// the first and drain them at the bottom of the last, not at every block's
+// edges. The batch before has done them all.
+void run_blocks(Engine& e, Slot& slot, int b, int from_j, int to_j)
 {
-    const int j = e.block_count - 1 - task.step;
+    for (int j = from_j; j >= to_j;) {
+        BlockWork w = block_work(e, slot, b, j);
+        int lowest = j;
+        while (w.live > 0 && !tracks(w) && lowest > to_j) {
+            const BlockWork below = block_work(e, slot, b, lowest - 1);
+            if (below.live != w.live || tracks(below) || below.high != w.low)
+                break;
+            w.low = below.low;
+            --lowest;
+        }
+        if (w.live > 0)
+            e.kernel(slot.state, e.rows, w.low, w.high, w.live, w.track, w.track_low);
+        for (; j >= lowest; --j)
+            leave_block(slot, j);
+    }
+}
+
+// Batch b from its step'th block from the top, with as many of the blocks
+// below as are ready and a task may take; task becomes the last of them.
+// Returns false once the series has ended.
+bool run_task(Engine& e, WavefrontTask& task)
+{
+    const int first_j = e.block_count - 1 - task.step;
     Slot& slot = e.slots[task.batch % e.ring];
     if (task.step == 0)
         start_batch(slot, task.batch);
     // The slot is the batch's own from its first step on (the scheduler's invariant 4).
     assert(slot.state.odd_divisor[0] == 2 * (1 + task.batch * batch_lanes) + 1);
-    const BlockWork w = block_work(e, slot, task.batch, j);
-    if (w.live > 0)
-        e.kernel(slot.state, e.rows, w.low, w.high, w.live, w.track, w.track_low);
-    leave_block(slot, j);
-    if (j == 0 && !replay_batch(e, task.batch))
-        wavefront_end(e.wavefront, task.batch + 1);
+    for (int taken = 1; taken < e.blocks_a_task && wavefront_claim_next(e.wavefront, task); ++taken) {
+    }
+    const int last_j = e.block_count - 1 - task.step;
+    run_blocks(e, slot, task.batch, first_j, last_j);
+    return last_j > 0 || replay_batch(e, task.batch);
 }
 
 // A thread's work: whatever task is ready, until the series has ended.
@@ -255,36 +283,20 @@ void run_tasks(void* engine)
     Engine& e = *static_cast<Engine*>(engine);
     WavefrontTask task = wavefront_no_task;
     while (wavefront_claim(e.wavefront, task)) {
-        run_task(e, task);
+        if (!run_task(e, task))
+            wavefront_end(e.wavefront, task.batch + 1);
         wavefront_finish(e.wavefront, task);
     }
 }
 
 // One thread runs the batches one after the other, each over every block from
-// the top, as the wavefront would hand them to it. Blocks next to each other
-// that a batch runs alike, with the same terms and no length to look for, go
-// to the kernel at once: its strips fill the lanes at the top of the first
-// and drain them at the bottom of the last, not at every block's edges.
+// the top, as the wavefront would hand them to it.
 void run_in_order(Engine& e)
 {
     for (int b = 0;; ++b) {
         Slot& slot = e.slots[b % e.ring];
         start_batch(slot, b);
-        for (int j = e.block_count - 1; j >= 0;) {
-            BlockWork w = block_work(e, slot, b, j);
-            int lowest = j;
-            while (w.live > 0 && !tracks(w) && lowest > 0) {
-                const BlockWork below = block_work(e, slot, b, lowest - 1);
-                if (below.live != w.live || tracks(below) || below.high != w.low)
-                    break;
-                w.low = below.low;
-                --lowest;
-            }
-            if (w.live > 0)
-                e.kernel(slot.state, e.rows, w.low, w.high, w.live, w.track, w.track_low);
-            for (; j >= lowest; --j)
-                leave_block(slot, j);
-        }
+        run_blocks(e, slot, b, e.block_count - 1, 0);
         if (!replay_batch(e, b))
             return;
     }
@@ -326,6 +338,7 @@ void run_lanes(Level level, SeriesFractions& fractions, uint16_t precision_words
     e.block_count = static_cast<int>((e.row_count + e.block_rows - 1) / e.block_rows);
     e.replay = &replay;
     e.ring = std::min(threads, threads_at_most) + 2;
+    e.blocks_a_task = std::max(1, e.block_count / (PI_SERIES_LANE_TASKS_A_THREAD * threads));
     if (threads == 1) {
         run_in_order(e);
     } else {

@@ -32,6 +32,7 @@ struct Grid {
     std::vector<int> slot_step;
     std::atomic<int> faults{0};
     std::atomic<int> tasks_run{0};
+    int steps_a_task;   // the steps of a batch that a thread claims one after the other, at the most
     int end_at_batch;   // the task of this batch's last step ends the run here, or -1
     int stop_at_batch;  // the task of this batch's first step stops the run, or -1
     std::atomic<int> after_stop{0};  // tasks begun after the stop
@@ -77,6 +78,9 @@ void run_task(Grid& g, const WavefrontTask& t)
         fault(g, "slot not as the batch left it", t);
     }
     g.slot_step[slot] = t.step;
+    // Where a thread claims a batch's next steps, every other batch is slow.
+    if (g.steps_a_task > 1 && t.batch % 2 == 1)
+        std::this_thread::sleep_for(std::chrono::microseconds(20));
     std::this_thread::yield();
     if (t.step == 0 && t.batch == g.stop_at_batch) {
         wavefront_stop(g.wavefront);
@@ -93,6 +97,13 @@ void run_tasks(void* grid)
     WavefrontTask task = wavefront_no_task;
     while (wavefront_claim(g.wavefront, task)) {
         run_task(g, task);
+        // The batch's next steps as they are ready, as an engine takes them
+        // to run at once, finished together; every other batch, the slow
+        // ones, a step at a time, so that the one after it would overtake it
+        // if let.
+        const int steps_a_task = task.batch % 2 == 1 ? 1 : g.steps_a_task;
+        for (int taken = 1; taken < steps_a_task && wavefront_claim_next(g.wavefront, task); ++taken)
+            run_task(g, task);
         wavefront_finish(g.wavefront, task);
     }
 }
@@ -103,7 +114,7 @@ void run_grid(Grid& g, int threads)
     run_watched(threads, run_tasks, &g);
 }
 
-std::unique_ptr<Grid> make_grid(int blocks, int batches, int ring)
+std::unique_ptr<Grid> make_grid(int blocks, int batches, int ring, int steps_a_task = 1)
 {
     std::unique_ptr<Grid> g(new Grid);
     g->blocks = blocks;
@@ -112,6 +123,7 @@ std::unique_ptr<Grid> make_grid(int blocks, int batches, int ring)
     g->ended = std::vector<std::atomic<int>>(static_cast<size_t>(blocks * batches));
     g->slot_batch.assign(static_cast<size_t>(ring), -1);
     g->slot_step.assign(static_cast<size_t>(ring), -1);
+    g->steps_a_task = steps_a_task;
     g->end_at_batch = -1;
     g->stop_at_batch = -1;
     wavefront_prepare(g->wavefront, blocks, ring, batches);
@@ -123,17 +135,20 @@ struct GridCase {
     int batches;
     int ring;
     int threads;
+    int steps_a_task = 1;
 };
 
 std::string name(const GridCase& c)
 {
     return std::to_string(c.blocks) + "_blocks_" + std::to_string(c.batches) + "_batches_ring_" +
-           std::to_string(c.ring) + "_on_" + std::to_string(c.threads);
+           std::to_string(c.ring) + "_on_" + std::to_string(c.threads) +
+           (c.steps_a_task > 1 ? "_" + std::to_string(c.steps_a_task) + "_steps_a_task" : "");
 }
 
 const GridCase grid_cases[] = {
-    {1, 1, 2, 1},   {1, 40, 2, 3},   {4, 0, 2, 3},    {3, 1, 2, 5},    {5, 100, 2, 2},
-    {5, 100, 3, 3}, {7, 60, 4, 8},   {61, 200, 64, 12}, {40, 120, 34, 5}, {2, 500, 64, 8},
+    {1, 1, 2, 1},      {1, 40, 2, 3},       {4, 0, 2, 3},       {3, 1, 2, 5},         {5, 100, 2, 2},
+    {5, 100, 3, 3},    {7, 60, 4, 8},       {61, 200, 64, 12},  {40, 120, 34, 5},     {2, 500, 64, 8},
+    {5, 100, 3, 3, 2}, {7, 60, 4, 8, 3},    {40, 120, 6, 4, 5}, {61, 200, 64, 12, 8}, {3, 300, 2, 2, 3},
 };
 
 class Scheduler : public testing::TestWithParam<GridCase> {};
@@ -141,7 +156,7 @@ class Scheduler : public testing::TestWithParam<GridCase> {};
 TEST_P(Scheduler, RunsEveryTaskOnceInItsOrder)
 {
     const GridCase& c = GetParam();
-    std::unique_ptr<Grid> g = make_grid(c.blocks, c.batches, c.ring);
+    std::unique_ptr<Grid> g = make_grid(c.blocks, c.batches, c.ring, c.steps_a_task);
     run_grid(*g, c.threads);
     EXPECT_EQ(g->faults.load(), 0);
     EXPECT_EQ(g->tasks_run.load(), c.blocks * c.batches);
@@ -154,7 +169,7 @@ TEST_P(Scheduler, EndsWhereAnEngineSaysSo)
     const GridCase& c = GetParam();
     if (c.batches == 0)
         GTEST_SKIP() << "no batch to end at";
-    std::unique_ptr<Grid> g = make_grid(c.blocks, c.batches, c.ring);
+    std::unique_ptr<Grid> g = make_grid(c.blocks, c.batches, c.ring, c.steps_a_task);
     g->end_at_batch = c.batches / 2;
     run_grid(*g, c.threads);
     EXPECT_EQ(g->faults.load(), 0);
@@ -165,13 +180,13 @@ TEST_P(Scheduler, EndsWhereAnEngineSaysSo)
     // later batch's at its last step.
     for (int b = g->end_at_batch + 1; b < c.batches; ++b)
         EXPECT_EQ(ended(*g, b, c.blocks - 1).load(), 0) << "batch " << b << " ran its last step after the end";
-    // Tasks under way at the end, one a thread at the most, may end after it.
+    // Tasks under way at the end, a thread's claimed steps at the most, may end after it.
     const int end_time = ended(*g, g->end_at_batch, c.blocks - 1).load();
     int later = 0;
     for (int b = g->end_at_batch + 1; b < c.batches; ++b)
         for (int s = 0; s < c.blocks; ++s)
             later += ended(*g, b, s).load() > end_time;
-    EXPECT_LE(later, c.threads - 1);
+    EXPECT_LE(later, (c.threads - 1) * c.steps_a_task);
 }
 
 // The run stopped from a task: the threads end, whatever they waited for, and
@@ -181,12 +196,12 @@ TEST_P(Scheduler, StopsEveryThread)
     const GridCase& c = GetParam();
     if (c.batches == 0)
         GTEST_SKIP() << "no batch to stop in";
-    std::unique_ptr<Grid> g = make_grid(c.blocks, c.batches, c.ring);
+    std::unique_ptr<Grid> g = make_grid(c.blocks, c.batches, c.ring, c.steps_a_task);
     g->stop_at_batch = c.batches / 3;
     run_grid(*g, c.threads);
     EXPECT_TRUE(wavefront_stopped(g->wavefront));
     EXPECT_EQ(g->faults.load(), 0);
-    EXPECT_LE(g->after_stop.load(), c.threads - 1);
+    EXPECT_LE(g->after_stop.load(), (c.threads - 1) * c.steps_a_task);
     if (c.blocks * c.batches > 1) {
         EXPECT_LT(g->tasks_run.load(), c.blocks * c.batches);
     }
