@@ -137,8 +137,14 @@
 #ifndef PI_SERIES_LANE_BLOCK_ROWS_ONE_THREAD
 #define PI_SERIES_LANE_BLOCK_ROWS_ONE_THREAD 64
 #endif
+// measured: AMD EPYC (Zen 3, AVX2), 15 virtual CPUs, shared, g++ 12.2, 2027-01-02:
+//   several threads, a task taking the ready blocks below its own, whole
+//   runs, 11 each in turn, against 128 (medians of pairs): 64 0.94 at 10000
+//   decimals and 0.98 at 30000 on 4 processors, 0.93 and 0.96 on 15, 1.01
+//   and 1.00 on 2, 0.98 to 1.03 at 5000, 1.00 at 94835 (its blocks are
+//   larger); 32 against 64 0.96 to 1.02
 #ifndef PI_SERIES_LANE_BLOCK_ROWS
-#define PI_SERIES_LANE_BLOCK_ROWS 128
+#define PI_SERIES_LANE_BLOCK_ROWS 64
 #endif
 
 // The blocks of the lanes at the most on more than one thread: a run large
