@@ -186,11 +186,6 @@ struct BlockWork {
     unsigned track_low;
 };
 
-bool tracks(const BlockWork& w)
-{
-    return std::find(w.track, w.track + lane_lengths, true) != w.track + lane_lengths;
-}
-
 // What batch b runs over block j (0 the bottom one), from what the batch
 // before left there.
 BlockWork block_work(const Engine& e, const Slot& slot, int b, int j)
@@ -225,37 +220,46 @@ BlockWork block_work(const Engine& e, const Slot& slot, int b, int j)
 }
 
 // What the batch in the slot leaves once it is done with block j: whether
-// every lane has found each length, and the last lane's lengths.
-void leave_block(Slot& slot, int j)
+// every lane has found each length, and the last lane's lengths as they
+// stood when it left the block, found at or above its lowest row or not yet.
+void leave_block(const Engine& e, Slot& slot, int j)
 {
+    const unsigned low = static_cast<unsigned>(j) * e.block_rows;
     for (int k = 0; k < series_terms; ++k) {
         const double* length = slot.state.length[k];
         slot.found[k] = std::all_of(length, length + batch_lanes, [](double l) { return l != 0; });
-        slot.after[j].length[k] = length[batch_lanes - 1];
+        // A length of 2 row + 1 or 2 row + 2 words has its top word in that row.
+        const double last = length[batch_lanes - 1];
+        slot.after[j].length[k] = last != 0 && (static_cast<unsigned>(last) - 1) / 2 >= low ? last : 0;
     }
 }
 
 // Batch b over blocks from_j down to to_j, from the top: blocks next to each
-// other that it runs alike, with the same terms and no length to look for,
-// go to the kernel at once, so that its strips fill the lanes at the top of
-// the first and drain them at the bottom of the last, not at every block's
-// edges. The batch before has done them all.
+// other that it runs with the same terms go to the kernel at once, so that
+// its strips fill the lanes at the top of the first and drain them at the
+// bottom of the last, not at every block's edges. Such a run looks for the
+// lengths that any of its blocks looks for, down to the lowest row where
+// any may lie: from the top, so that each lane finds the same first
+// non-zero quotient row as block by block. The batch before has done them all.
 void run_blocks(Engine& e, Slot& slot, int b, int from_j, int to_j)
 {
     for (int j = from_j; j >= to_j;) {
         BlockWork w = block_work(e, slot, b, j);
         int lowest = j;
-        while (w.live > 0 && !tracks(w) && lowest > to_j) {
+        while (w.live > 0 && lowest > to_j) {
             const BlockWork below = block_work(e, slot, b, lowest - 1);
-            if (below.live != w.live || tracks(below) || below.high != w.low)
+            if (below.live != w.live || below.high != w.low)
                 break;
+            for (int k = 0; k < lane_lengths; ++k)
+                w.track[k] = w.track[k] || below.track[k];
+            w.track_low = std::min(w.track_low, below.track_low);
             w.low = below.low;
             --lowest;
         }
         if (w.live > 0)
             e.kernel(slot.state, e.rows, w.low, w.high, w.live, w.track, w.track_low);
         for (; j >= lowest; --j)
-            leave_block(slot, j);
+            leave_block(e, slot, j);
     }
 }
 
