@@ -37,7 +37,7 @@ void lanes_block_bench(benchmark::State& bench, LanesKernel kernel, int live, un
         state.odd_inverse[lane] = 1.0 / odd;
         state.sign[lane] = odd % 4 == 3 ? -1 : 1;
     }
-    const bool track[lane_lengths] = {};
+    const LaneTracking tracking{};
     for (auto _ : bench) {
         // Rows below 2^32 afresh, so that the quotients do not run to 0 and
         // total stays far below 2^53: five stores a row, beside a batch's
@@ -47,7 +47,7 @@ void lanes_block_bench(benchmark::State& bench, LanesKernel kernel, int live, un
                 rows.term[k][r] = k < live ? 4294967295.0 - 104729.0 * (r * 4 + k) : 0.0;
             rows.total[r] = 0.0;
         }
-        kernel(state, rows, 0, block_rows, live, track, block_rows);
+        kernel(state, rows, 0, block_rows, live, tracking);
         benchmark::DoNotOptimize(memory.data());
     }
     bench.counters["ns_per_division"] =

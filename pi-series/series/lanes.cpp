@@ -178,12 +178,11 @@ bool replay_batch(Engine& e, int b)
 }
 
 // What a batch runs over one block: its rows, the terms that may be non-zero
-// there and the lengths it looks for; none when live is 0.
+// there and where it looks for lengths; none when live is 0.
 struct BlockWork {
     unsigned low, high;
     int live;
-    bool track[lane_lengths];
-    unsigned track_low;
+    LaneTracking tracking;
 };
 
 // What batch b runs over block j (0 the bottom one), from what the batch
@@ -193,26 +192,28 @@ BlockWork block_work(const Engine& e, const Slot& slot, int b, int j)
     const BatchAfter& before = b > 0 ? e.slots[(b - 1) % e.ring].after[j] : e.set_up;
     // The terms that may be non-zero in the block: up to the last that the
     // batch before found at or above it. A term's lengths are looked for
-    // from there until every lane has found its own.
-    // A pass shortens term1 by a word at the most, the others by two: no
-    // length of the batch lies below the row of track_low.
+    // from there until every lane has found its own, in the rows from the
+    // top of the batch before's length down: lengths only shrink from pass
+    // to pass, and a pass shortens term1 by a word at the most, the others
+    // by two, so that none of the batch's lies above or far below.
     BlockWork w{};
-    w.track_low = e.row_count;
+    unsigned top = 0;
     for (int k = 0; k < series_terms; ++k) {
-        w.track[k] = before.length[k] != 0 && !slot.found[k];
+        LaneTracking& t = w.tracking;
+        t.track[k] = before.length[k] != 0 && !slot.found[k];
         if (before.length[k] != 0)
             w.live = k + 1;
         const double lowest_word = before.length[k] - (k == 0 ? 1 : 2) * batch_lanes - 1;
-        if (w.track[k])
-            w.track_low = std::min(w.track_low, lowest_word > 0 ? static_cast<unsigned>(lowest_word) / 2 : 0u);
+        t.low[k] = t.track[k] ? (lowest_word > 0 ? static_cast<unsigned>(lowest_word) / 2 : 0u) : e.row_count;
+        t.high[k] = t.track[k] ? static_cast<unsigned>(before.length[k] + 1) / 2 : 0u;
+        top = std::max(top, static_cast<unsigned>(before.length[k] + 1) / 2);
     }
     // The combined term is as long as term1.
-    w.track[combined_length] = w.track[0];
+    w.tracking.track[combined_length] = w.tracking.track[0];
+    w.tracking.low[combined_length] = w.tracking.low[0];
+    w.tracking.high[combined_length] = w.tracking.high[0];
     // The rows above the longest term's top, as the batch before left it,
     // are 0 in every pass of this batch: the block's are left out.
-    unsigned top = 0;
-    for (int k = 0; k < series_terms; ++k)
-        top = std::max(top, static_cast<unsigned>(before.length[k] + 1) / 2);
     w.low = static_cast<unsigned>(j) * e.block_rows;
     w.high = std::min({w.low + e.block_rows, e.row_count, top});
     assert(w.live == 0 || w.high > w.low);
@@ -238,9 +239,9 @@ void leave_block(const Engine& e, Slot& slot, int j)
 // other that it runs with the same terms go to the kernel at once, so that
 // its strips fill the lanes at the top of the first and drain them at the
 // bottom of the last, not at every block's edges. Such a run looks for the
-// lengths that any of its blocks looks for, down to the lowest row where
-// any may lie: from the top, so that each lane finds the same first
-// non-zero quotient row as block by block. The batch before has done them all.
+// lengths that any of its blocks looks for, in all the rows where any of
+// them says each may lie, and so each lane finds the same first non-zero
+// quotient row as block by block. The batch before has done them all.
 void run_blocks(Engine& e, Slot& slot, int b, int from_j, int to_j)
 {
     for (int j = from_j; j >= to_j;) {
@@ -250,14 +251,17 @@ void run_blocks(Engine& e, Slot& slot, int b, int from_j, int to_j)
             const BlockWork below = block_work(e, slot, b, lowest - 1);
             if (below.live != w.live || below.high != w.low)
                 break;
-            for (int k = 0; k < lane_lengths; ++k)
-                w.track[k] = w.track[k] || below.track[k];
-            w.track_low = std::min(w.track_low, below.track_low);
+            LaneTracking& t = w.tracking;
+            for (int k = 0; k < lane_lengths; ++k) {
+                t.track[k] = t.track[k] || below.tracking.track[k];
+                t.low[k] = std::min(t.low[k], below.tracking.low[k]);
+                t.high[k] = std::max(t.high[k], below.tracking.high[k]);
+            }
             w.low = below.low;
             --lowest;
         }
         if (w.live > 0)
-            e.kernel(slot.state, e.rows, w.low, w.high, w.live, w.track, w.track_low);
+            e.kernel(slot.state, e.rows, w.low, w.high, w.live, w.tracking);
         for (; j >= lowest; --j)
             leave_block(e, slot, j);
     }

@@ -11,7 +11,7 @@
 
 // The kernel (LanesKernel) on four lanes of AVX2.
 void lanes_block_avx2(LaneState& state, const LaneRows& rows, unsigned low, unsigned high, int live,
-                      const bool* track, unsigned track_low);
+                      const LaneTracking& tracking);
 
 template <>
 inline constexpr LanesKernel lanes_kernel<level_avx2> = lanes_block_avx2;

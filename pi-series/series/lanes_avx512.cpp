@@ -8,10 +8,10 @@
 #include "vector_layer_end.h"
 
 void lanes_block_avx512(LaneState& state, const LaneRows& rows, unsigned low, unsigned high, int live,
-                        const bool* track, unsigned track_low)
+                        const LaneTracking& tracking)
 {
     lanes_block_of<lanes_avx512::Doubles, PI_SERIES_LANE_AVX512_STRIP_VECTORS_MANY_TERMS,
-                   PI_SERIES_LANE_AVX512_STRIP_VECTORS_FEW_TERMS>(state, rows, low, high, live, track, track_low);
+                   PI_SERIES_LANE_AVX512_STRIP_VECTORS_FEW_TERMS>(state, rows, low, high, live, tracking);
 }
 
 #endif

@@ -10,7 +10,7 @@
 
 // The kernel (LanesKernel) on eight lanes of AVX-512.
 void lanes_block_avx512(LaneState& state, const LaneRows& rows, unsigned low, unsigned high, int live,
-                        const bool* track, unsigned track_low);
+                        const LaneTracking& tracking);
 
 template <>
 inline constexpr LanesKernel lanes_kernel<level_avx512> = lanes_block_avx512;

@@ -86,15 +86,24 @@ struct alignas(64) LaneState {
     double length[lane_lengths][batch_lanes];
 };
 
+// Where a batch's lanes look for their lengths: those k with track[k]
+// alone, each in the rows [low[k], high[k]), outside which no lane's length
+// of k lies: none begins in a row above, and each lane has found its own
+// before it reaches a row below.
+struct LaneTracking {
+    bool track[lane_lengths];
+    unsigned low[lane_lengths];
+    unsigned high[lane_lengths];
+};
+
 // The kernel of a level: it runs the batch over rows [low, high) of every
 // record, each lane all of its pass, from the remainders that the rows above
-// left; looks for the lengths of those k with track[k] alone, in rows from
-// track_low up: no length lies lower. The terms after the first `live` are 0
-// in every row of the block for every lane, before and after, and are left
-// out. Requires low < high, 1 <= live <= 4 and a processor that runs the
-// level.
+// left, and looks for lengths as `tracking` says. The terms after the first
+// `live` are 0 in every row of the block for every lane, before and after,
+// and are left out. Requires low < high, 1 <= live <= 4 and a processor that
+// runs the level.
 using LanesKernel = void (*)(LaneState& state, const LaneRows& rows, unsigned low, unsigned high, int live,
-                             const bool* track, unsigned track_low);
+                             const LaneTracking& tracking);
 
 // The kernel of a level where this build holds it, else none: each level's
 // header (lanes_avx2.h and the like) gives its own. The plain level has none,

@@ -101,7 +101,10 @@ struct Strip {
     D odd_divisor[V];
     D odd_inverse[V];
     D sign[V];
-    typename D::Mask track[lane_lengths];
+    // The steps [track_from[k], track_to[k]) in which the rows of the strip's
+    // lanes meet those where length k may lie: empty where it is not looked for.
+    int track_from[lane_lengths];
+    int track_to[lane_lengths];
 };
 
 // One division step of the lanes: returns the quotient row of n = r 2^32 + v
@@ -218,9 +221,9 @@ PI_VECTOR_INLINE void run_steps(Strip<D, V>& l, const LaneRows& rows, unsigned l
                 const D row = add(D::splat(static_cast<double>(first_row)), passes_of<D, V>(g));
                 PI_VECTOR_UNROLL
                 for (int k = 0; k < lane_lengths; ++k) {
-                    if (k >= Live && k != combined_length)
+                    if ((k >= Live && k != combined_length) || t < l.track_from[k] || t >= l.track_to[k])
                         continue;
-                    const Mask found = Edge ? both(l.track[k], works) : l.track[k];
+                    const Mask found = Edge ? works : Mask::all(true);
                     l.length[k][g] = larger(l.length[k][g], found_length(q[k], row, found));
                 }
             }
@@ -260,10 +263,10 @@ PI_VECTOR_INLINE void scatter_passes(double* to, int g, D v)
 }
 
 // Lanes [first, first + D::width V) of the batch over the block [low, high),
-// looking for lengths while a lane may find one at or above track_low.
+// looking for each length in the steps in which its rows meet the strip's.
 template <class D, int Live, int V>
 PI_VECTOR_FUNCTION void run_strip(LaneState& state, int first, const LaneRows& rows, unsigned low, unsigned high,
-                                  const bool* track, unsigned track_low)
+                                  const LaneTracking& tracking)
 {
     constexpr int strip_lanes = D::width * V;
     Strip<D, V> l;
@@ -284,28 +287,43 @@ PI_VECTOR_FUNCTION void run_strip(LaneState& state, int first, const LaneRows& r
         for (int f = 0; f < flows; ++f)
             l.flow[f][g] = D::splat(0.0);
     }
-    PI_VECTOR_UNROLL
-    for (int k = 0; k < lane_lengths; ++k)
-        l.track[k] = D::Mask::all(track[k]);
     const int n = static_cast<int>(high - low);
     const int steps = n + strip_lanes - 1;
+    // In step t the strip's lanes work on rows high - 1 - t to
+    // high - 2 - t + strip_lanes, which meet [low[k], high[k]) from step
+    // high - high[k] to step high + strip_lanes - 2 - low[k]. The steps
+    // [track_begin, track_end) hold every such step of every length.
+    int track_begin = steps, track_end = 0;
+    for (int k = 0; k < lane_lengths; ++k) {
+        l.track_from[k] = l.track_to[k] = 0;
+        if (!tracking.track[k] || tracking.low[k] >= tracking.high[k])
+            continue;
+        const long from = static_cast<long>(high) - static_cast<long>(tracking.high[k]);
+        const long to = static_cast<long>(high) + strip_lanes - 1 - static_cast<long>(tracking.low[k]);
+        l.track_from[k] = static_cast<int>(std::max(0L, std::min(from, long{steps})));
+        l.track_to[k] = static_cast<int>(std::max(long{l.track_from[k]}, std::min(to, long{steps})));
+        if (l.track_from[k] < l.track_to[k]) {
+            track_begin = std::min(track_begin, l.track_from[k]);
+            track_end = std::max(track_end, l.track_to[k]);
+        }
+    }
+    track_begin = std::min(track_begin, track_end);
     // Every lane works from step strip_lanes - 1 to step n - 1.
     const int middle = std::min(strip_lanes - 1, n);
     const int middle_end = std::max(middle, n);
-    // The last step in which the strip's last lane lies at or above track_low.
-    const bool tracking = std::find(track, track + lane_lengths, true) != track + lane_lengths;
-    const int tracked = !tracking || track_low >= high ? 0
-                                                        : std::min(steps, static_cast<int>(high - track_low) +
-                                                                              strip_lanes - 1);
     const int cut[4] = {0, middle, middle_end, steps};
     for (int part = 0; part < 3; ++part) {
-        const int split = std::max(cut[part], std::min(tracked, cut[part + 1]));
+        const int from = cut[part], to = cut[part + 1];
+        const int tracked_from = std::max(from, std::min(track_begin, to));
+        const int tracked_to = std::max(tracked_from, std::min(track_end, to));
         if (part == 1) {
-            run_steps<D, Live, V, false, true>(l, rows, low, high, cut[part], split);
-            run_steps<D, Live, V, false, false>(l, rows, low, high, split, cut[part + 1]);
+            run_steps<D, Live, V, false, false>(l, rows, low, high, from, tracked_from);
+            run_steps<D, Live, V, false, true>(l, rows, low, high, tracked_from, tracked_to);
+            run_steps<D, Live, V, false, false>(l, rows, low, high, tracked_to, to);
         } else {
-            run_steps<D, Live, V, true, true>(l, rows, low, high, cut[part], split);
-            run_steps<D, Live, V, true, false>(l, rows, low, high, split, cut[part + 1]);
+            run_steps<D, Live, V, true, false>(l, rows, low, high, from, tracked_from);
+            run_steps<D, Live, V, true, true>(l, rows, low, high, tracked_from, tracked_to);
+            run_steps<D, Live, V, true, false>(l, rows, low, high, tracked_to, to);
         }
     }
     PI_VECTOR_UNROLL
@@ -325,26 +343,26 @@ PI_VECTOR_FUNCTION void run_strip(LaneState& state, int first, const LaneRows& r
 // level gives its strips' vectors for each.
 template <class D, int Live, int ManyTermsV, int FewTermsV>
 PI_VECTOR_FUNCTION void run_strips(LaneState& state, const LaneRows& rows, unsigned low, unsigned high,
-                                   const bool* track, unsigned track_low)
+                                   const LaneTracking& tracking)
 {
     constexpr int V = Live > 2 ? ManyTermsV : FewTermsV;
     for (int first = 0; first < batch_lanes; first += D::width * V)
-        run_strip<D, Live, V>(state, first, rows, low, high, track, track_low);
+        run_strip<D, Live, V>(state, first, rows, low, high, tracking);
 }
 
 // lanes_block (lanes_block.h) on the level of D, with its strips' vectors.
 template <class D, int ManyTermsV, int FewTermsV>
 PI_VECTOR_FUNCTION void lanes_block_of(LaneState& state, const LaneRows& rows, unsigned low, unsigned high, int live,
-                                       const bool* track, unsigned track_low)
+                                       const LaneTracking& tracking)
 {
     static_assert(batch_lanes % (D::width * ManyTermsV) == 0 && batch_lanes % (D::width * FewTermsV) == 0,
                   "whole strips");
     assert(low < high && live >= 1 && live <= series_terms);
     switch (live) {
-    case 1: run_strips<D, 1, ManyTermsV, FewTermsV>(state, rows, low, high, track, track_low); break;
-    case 2: run_strips<D, 2, ManyTermsV, FewTermsV>(state, rows, low, high, track, track_low); break;
-    case 3: run_strips<D, 3, ManyTermsV, FewTermsV>(state, rows, low, high, track, track_low); break;
-    default: run_strips<D, 4, ManyTermsV, FewTermsV>(state, rows, low, high, track, track_low); break;
+    case 1: run_strips<D, 1, ManyTermsV, FewTermsV>(state, rows, low, high, tracking); break;
+    case 2: run_strips<D, 2, ManyTermsV, FewTermsV>(state, rows, low, high, tracking); break;
+    case 3: run_strips<D, 3, ManyTermsV, FewTermsV>(state, rows, low, high, tracking); break;
+    default: run_strips<D, 4, ManyTermsV, FewTermsV>(state, rows, low, high, tracking); break;
     }
 }
 

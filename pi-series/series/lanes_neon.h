@@ -10,7 +10,7 @@
 
 // The kernel (LanesKernel) on two lanes of NEON.
 void lanes_block_neon(LaneState& state, const LaneRows& rows, unsigned low, unsigned high, int live,
-                      const bool* track, unsigned track_low);
+                      const LaneTracking& tracking);
 
 template <>
 inline constexpr LanesKernel lanes_kernel<level_neon> = lanes_block_neon;

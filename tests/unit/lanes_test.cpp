@@ -168,13 +168,13 @@ bool kernel_runs(const Kernel& kernel)
 }
 
 void run_kernel(const Kernel& kernel, LaneState& state, const LaneRows& rows, unsigned low, unsigned high, int live,
-                const bool* track, unsigned track_low)
+                const LaneTracking& tracking)
 {
     switch (kernel.plain_width) {
-    case 2: lanes_block_of<lanes_plain::Doubles<2>, 2, 8>(state, rows, low, high, live, track, track_low); break;
-    case 4: lanes_block_of<lanes_plain::Doubles<4>, 2, 4>(state, rows, low, high, live, track, track_low); break;
-    case 8: lanes_block_of<lanes_plain::Doubles<8>, 1, 2>(state, rows, low, high, live, track, track_low); break;
-    default: lanes_kernels[kernel.level](state, rows, low, high, live, track, track_low); break;
+    case 2: lanes_block_of<lanes_plain::Doubles<2>, 2, 8>(state, rows, low, high, live, tracking); break;
+    case 4: lanes_block_of<lanes_plain::Doubles<4>, 2, 4>(state, rows, low, high, live, tracking); break;
+    case 8: lanes_block_of<lanes_plain::Doubles<8>, 1, 2>(state, rows, low, high, live, tracking); break;
+    default: lanes_kernels[kernel.level](state, rows, low, high, live, tracking); break;
     }
 }
 
@@ -205,15 +205,28 @@ TEST_P(LanesKernel, DividesAsThePassesOneAfterTheOther)
         Records expected = random_records(random, rows, live, first_pass);
         KernelRecords k = kernel_records(expected);
         run_passes(expected, low, rows, live, track);
-        // The kernel looks for lengths from a row on, at or below every one found.
-        unsigned lowest_found = rows;
-        for (int t = 0; t < lane_lengths; ++t)
-            for (int lane = 0; lane < batch_lanes; ++lane)
-                if (expected.length[t][lane] != 0)
-                    lowest_found = std::min(lowest_found, static_cast<unsigned>(expected.length[t][lane] - 1) / 2);
-        const unsigned track_low =
-            random() % 2 == 0 ? lowest_found : static_cast<unsigned>(random() % (lowest_found + 1));
-        run_kernel(kernel, k.state, k.rows, low, rows, live, track, track_low);
+        // The kernel looks for each length in rows that hold every one
+        // found: just those, or more below and above, or, where none is
+        // found, any, none among them.
+        LaneTracking tracking{};
+        for (int t = 0; t < lane_lengths; ++t) {
+            tracking.track[t] = track[t];
+            unsigned lowest = rows, highest = 0;
+            for (int lane = 0; lane < batch_lanes; ++lane) {
+                if (expected.length[t][lane] != 0) {
+                    const unsigned row = static_cast<unsigned>(expected.length[t][lane] - 1) / 2;
+                    lowest = std::min(lowest, row);
+                    highest = std::max(highest, row + 1);
+                }
+            }
+            if (lowest > highest) {
+                lowest = static_cast<unsigned>(random() % (rows + 1));
+                highest = static_cast<unsigned>(random() % (rows + 1));
+            }
+            tracking.low[t] = random() % 2 == 0 ? lowest : static_cast<unsigned>(random() % (lowest + 1));
+            tracking.high[t] = random() % 2 == 0 ? highest : highest + static_cast<unsigned>(random() % (rows + 1));
+        }
+        run_kernel(kernel, k.state, k.rows, low, rows, live, tracking);
         expect_same(k, expected, rows);
     }
 }
@@ -252,13 +265,31 @@ TEST_P(LanesKernel, FindsTheLengthOfAQuotientAtAWordsEdge)
                     expected.remainder[first_chain[term]][0] = n >> 32;
                 else
                     expected.term[term][row + 1] = n >> 32;
-                KernelRecords k = kernel_records(expected);
+                const Records initial = expected;
                 run_passes(expected, low, rows, term + 1, track);
                 ASSERT_EQ(expected.length[term][0], 2 * row + 1 + (q >= 65536)) << "the passes in turn";
-                run_kernel(kernel, k.state, k.rows, low, rows, term + 1, track, 0);
-                SCOPED_TRACE("term " + std::to_string(term + 1) + ", quotient " + std::to_string(q) +
-                             (top ? ", top row" : ", bottom row"));
-                expect_same(k, expected, rows);
+                // Looked for in every row, or in those alone that hold the
+                // lengths found, the top row of lane 0's among them.
+                for (bool narrow : {false, true}) {
+                    LaneTracking tracking{};
+                    for (int t = 0; t < lane_lengths; ++t) {
+                        tracking.track[t] = track[t];
+                        tracking.low[t] = narrow ? rows : 0;
+                        tracking.high[t] = narrow ? 0 : rows;
+                        for (int lane = 0; narrow && lane < batch_lanes; ++lane) {
+                            if (expected.length[t][lane] != 0) {
+                                const unsigned found = static_cast<unsigned>(expected.length[t][lane] - 1) / 2;
+                                tracking.low[t] = std::min(tracking.low[t], found);
+                                tracking.high[t] = std::max(tracking.high[t], found + 1);
+                            }
+                        }
+                    }
+                    KernelRecords run = kernel_records(initial);
+                    run_kernel(kernel, run.state, run.rows, low, rows, term + 1, tracking);
+                    SCOPED_TRACE("term " + std::to_string(term + 1) + ", quotient " + std::to_string(q) +
+                                 (top ? ", top row" : ", bottom row") + (narrow ? ", looked for where found" : ""));
+                    expect_same(run, expected, rows);
+                }
             }
         }
     }
