@@ -25,11 +25,12 @@
 //
 // A thread with no task spins briefly, then blocks until a task ends.
 //
-// A thread gives way to other work: once a millisecond it sets the processor
-// time it has had against the time it was not blocked, and when the system
-// held it back for more than a quarter of that, it leaves the run, unless it
-// is the last one in it. A thread that leaves holds no task, so the others
-// find every task as they would have.
+// A thread gives way to other work: every quarter of a millisecond it sets
+// the processor time it has had against the time it was not blocked, and
+// when the system held it back for more than a quarter of that, and for a
+// quarter of a millisecond at least, it leaves the run, unless it is the last
+// one in it. A thread that leaves holds no task, so the others find every
+// task as they would have.
 #include "scheduler.h"
 
 #include <algorithm>
@@ -58,11 +59,16 @@ namespace {
 constexpr int spin_rounds = 2000;
 
 // How often a thread looks at the processor time it has had, and the share
-// of its time held back from its processor past which it leaves the run. A
-// task takes some microseconds: a thread that was held back for a
-// scheduler's time slice, some milliseconds, has held up the batches behind
-// its task for all of it.
-constexpr std::chrono::microseconds held_window{1000};
+// of its time held back from its processor past which it leaves the run,
+// once that is a window's worth: a task takes some microseconds, and a
+// thread that was held back for a scheduler's time slice, some
+// milliseconds, has held up the batches behind its task for all of it,
+// where the system's own short calls on a processor pass unseen.
+// Measured (AMD EPYC, Zen 3, 15 virtual processors, 2027-01-02): with busy
+// loops on 3 of 9 processors against the 6 free ones, medians of 15 pairs
+// in turn, 250 us 1.10 and 1.05 for pi-series 10000 and pi-spigot, where
+// 1 ms gave 1.15 and 1.18; 0.98 to 1.01 of 1 ms's time on a quiet machine.
+constexpr std::chrono::microseconds held_window{250};
 constexpr double held_share = 0.25;
 
 using Clock = std::chrono::steady_clock;
@@ -94,7 +100,9 @@ bool held_back()
         return false;
     const double cpu = thread_cpu_seconds();
     const double active = std::chrono::duration<double>(now - window.start - window.blocked).count();
-    const bool held = cpu >= 0 && window.cpu_start >= 0 && active - (cpu - window.cpu_start) > held_share * active;
+    const double held_seconds = active - (cpu - window.cpu_start);
+    const bool held = cpu >= 0 && window.cpu_start >= 0 && held_seconds > held_share * active &&
+                      held_seconds > std::chrono::duration<double>(held_window).count();
     window = HeldWindow{now, cpu, Clock::duration::zero()};
     return held;
 }

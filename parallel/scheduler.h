@@ -65,10 +65,10 @@ void wavefront_prepare(Wavefront& w, int blocks, int ring, int batches);
 // task's if it is ready (task is the one this thread finished last, or
 // wavefront_no_task), else the oldest ready one. Returns false, with task
 // unchanged, once no task is left or the run has stopped, or to a thread
-// that the system has held back from its processor for a good share of the
-// last millisecond, while another thread goes on with the run: its
-// processor is taken by other work, and each task it claimed there would
-// hold up every batch behind it.
+// that the system has held back from its processor for a good share of its
+// time of late, while another thread goes on with the run: its processor
+// is taken by other work, and each task it claimed there would hold up
+// every batch behind it.
 bool wavefront_claim(Wavefront& w, WavefrontTask& task);
 
 // Claims, with task under way, its batch's next step, if the batch before has

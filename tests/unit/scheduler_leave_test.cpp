@@ -92,8 +92,8 @@ TEST_P(Leaving, EndsTheRunWithEveryTaskOnceAndInOrder)
         for (int s = 0; s < g.blocks; ++s)
             ASSERT_EQ(ended(g, b, s).load(), 1) << "task " << b << "/" << s;
     // The threads still in the run at its end: those held back have left
-    // it, each after its first millisecond or so, some 50 tasks, but the
-    // last one in it stays.
+    // it, each once its time held back passed a quarter of a millisecond,
+    // but the last one in it stays.
     const int held_threads = (hold_caller ? 1 : 0) + (hold_helpers ? threads - 1 : 0);
     EXPECT_EQ(g.wavefront.working.value.load(), std::max(1, threads - held_threads));
     if (hold_helpers && !hold_caller) {
