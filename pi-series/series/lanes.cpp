@@ -278,8 +278,11 @@ bool run_task(Engine& e, WavefrontTask& task)
         start_batch(slot, task.batch);
     // The slot is the batch's own from its first step on (the scheduler's invariant 4).
     assert(slot.state.odd_divisor[0] == 2 * (1 + task.batch * batch_lanes) + 1);
-    for (int taken = 1; taken < e.blocks_a_task && wavefront_claim_next(e.wavefront, task); ++taken) {
-    }
+    // Blocks in which the batch before found no length, all 0 for this
+    // batch, count for none: late in a run most of a batch's blocks are such.
+    for (int taken = block_work(e, slot, task.batch, first_j).live > 0;
+         taken < e.blocks_a_task && wavefront_claim_next(e.wavefront, task);)
+        taken += block_work(e, slot, task.batch, e.block_count - 1 - task.step).live > 0;
     const int last_j = e.block_count - 1 - task.step;
     run_blocks(e, slot, task.batch, first_j, last_j);
     return last_j > 0 || replay_batch(e, task.batch);
@@ -299,14 +302,20 @@ void run_tasks(void* engine)
 
 // One thread runs the batches one after the other, each over every block from
 // the top, as the wavefront would hand them to it.
+// Blocks above the highest in which a batch found a length are all 0 for
+// every batch after it, which leaves them out.
 void run_in_order(Engine& e)
 {
+    int blocks = e.block_count;
     for (int b = 0;; ++b) {
         Slot& slot = e.slots[b % e.ring];
         start_batch(slot, b);
-        run_blocks(e, slot, b, e.block_count - 1, 0);
+        run_blocks(e, slot, b, blocks - 1, 0);
         if (!replay_batch(e, b))
             return;
+        while (blocks > 0 && std::all_of(slot.after[blocks - 1].length, slot.after[blocks - 1].length + series_terms,
+                                         [](double l) { return l == 0; }))
+            --blocks;
     }
 }
 
