@@ -8,8 +8,11 @@
 #include <cstring>
 
 #include "decimals/digits_wavefront.h"
+#include "tuning.h"
 
 namespace {
+
+constexpr int32_t batch_sweeps = PI_SERIES_DIGITS_BATCH_SWEEPS;
 
 // The groups that hold `decimals` decimals: a request of 0 still takes one.
 int32_t groups_for(int32_t decimals)
@@ -58,6 +61,16 @@ double last_decimal_in_units(int32_t decimals, uint16_t precision_words)
 
 }  // namespace
 
+uint16_t lowest_word_needed(uint16_t words, int32_t decimals)
+{
+    assert(decimals >= 0);
+    // The bits of 10^decimals, rounded up (3.322 > log2 10), and 64 more:
+    // the words below are worth less than 2^(-16 needed) of the whole.
+    const int64_t bits = (int64_t{decimals} * 3322 + 999) / 1000 + 64;
+    const int64_t needed = (bits + 15) / 16;
+    return needed >= words ? 0 : static_cast<uint16_t>(words - needed);
+}
+
 std::size_t decimals_text_size(int32_t decimals)
 {
     return 4 * static_cast<std::size_t>(groups_for(decimals)) + 1;
@@ -70,14 +83,17 @@ double take_decimals(char* text, Fraction& total, uint16_t precision_words, int3
     DigitWords digits{total.words, 0, precision_words};
     int32_t groups = groups_for(decimals);
     int32_t g = 0;
-    // Four groups per sweep over the words, then the last ones one by one.
+    // Four groups per sweep over the words, in batches, each from the lowest
+    // word that its decimals need; then the last groups one by one. The
+    // wavefront's batches are these, from the same words.
     if (threads > 1) {
-        take_four_groups_on(text, digits, groups / 4, threads, sweeps_memory);
+        take_four_groups_on(text, digits, groups / 4, 4 * groups, threads, sweeps_memory);
         g = groups / 4 * 4;
     }
     while (groups - g >= 4) {
-        uint64_t sweeps[16];
-        const int32_t count = std::min<int32_t>(16, (groups - g) / 4);
+        uint64_t sweeps[batch_sweeps];
+        const int32_t count = std::min<int32_t>(batch_sweeps, (groups - g) / 4);
+        digits.start = std::max(digits.start, lowest_word_needed(precision_words, 4 * (groups - g)));
         next_four_digit_groups(digits, sweeps, count);
         for (int32_t k = 0; k < count; ++k, g += 4) {
             char four[24];

@@ -21,6 +21,17 @@ std::size_t decimals_text_size(int32_t decimals);
 double take_decimals(char* text, Fraction& total, uint16_t precision_words, int32_t decimals, int threads,
                      void* sweeps_memory);
 
+// The lowest word of a fraction of `words` words that the decimal sweeps
+// need with `decimals` decimals still to come: the words below it are worth
+// less than 2^-64 of a unit of the last of those decimals together, whatever
+// they hold, since the sweeps to come multiply them by 10^decimals in all.
+// Each batch of sweeps starts there at the least, and so leaves out the
+// low words that the decimals taken so far used up: with decimals^2 words,
+// some 2/5 of the sweeps' work. The decimals and the rest that they leave
+// lie below those of every word by less than 2^-53 of a unit of the last
+// decimal, far below the margin of settle_decimals.
+uint16_t lowest_word_needed(uint16_t words, int32_t decimals);
+
 // Decides the first `decimals` decimals of pi from those of total in text, with
 // the rest beyond them and the drift of total below the exact series sum, in
 // units of its last word. Corrects text and returns true when the decimals are

@@ -14,6 +14,7 @@
 #include <cstring>
 #include <new>
 
+#include "decimals/decimals.h"
 #include "fraction/blocks.h"
 #include "tuning.h"
 #include "scheduler.h"
@@ -32,6 +33,7 @@ static_assert(ring <= wavefront_ring_at_most, "a slot for every batch at work");
 struct alignas(64) Batch {
     int first;  // its first sweep
     int count;
+    uint16_t lowest_word;  // where its first sweep starts at the least
     uint64_t carries[batch_sweeps];
     // Those not decided yet sweep_start_pending: the sweep before has not
     // reached its start word, which lies in a block above.
@@ -47,6 +49,7 @@ struct Sweeps {
     unsigned end;
     int first_start;
     int sweeps;
+    int32_t decimals;  // to come from the first sweep on
     char* text;
     Batch batches[ring];
 };
@@ -62,13 +65,15 @@ void run_task(Sweeps& s, const WavefrontTask& task)
         batch.count = std::min(batch_sweeps, s.sweeps - batch.first);
         std::fill(batch.carries, batch.carries + batch_sweeps, 0);
         std::fill(batch.starts, batch.starts + batch_sweeps + 1, sweep_start_pending);
+        batch.lowest_word = lowest_word_needed(static_cast<uint16_t>(s.end), s.decimals - 16 * batch.first);
         if (b == 0)
-            batch.starts[0] = s.first_start;
+            batch.starts[0] = std::max<uint16_t>(static_cast<uint16_t>(s.first_start), batch.lowest_word);
     }
     // The slot is the batch's own from its first step on (the scheduler's invariant 4).
     assert(batch.first == b * batch_sweeps);
+    // Still pending where the batch before's start lies in a block above.
     if (batch.starts[0] == sweep_start_pending)
-        batch.starts[0] = s.batches[(b - 1) % ring].start_after[j];
+        batch.starts[0] = std::max(s.batches[(b - 1) % ring].start_after[j], batch.lowest_word);
     const unsigned low = j * block_words;
     const unsigned high = std::min(low + block_words, s.end);
     const int ran = sweep_batch(s.words, low, high, four_groups, batch.starts, batch.carries, batch.count);
@@ -100,8 +105,9 @@ std::size_t digits_wavefront_bytes()
     return sizeof(Sweeps);
 }
 
-void take_four_groups_on(char* text, DigitWords& digits, int sweeps, int threads, void* memory)
+void take_four_groups_on(char* text, DigitWords& digits, int sweeps, int32_t decimals, int threads, void* memory)
 {
+    assert(decimals >= 16 * sweeps);
     const int block_count = static_cast<int>((digits.end + block_words - 1) / block_words);
     assert(block_count <= blocks_at_most);
     Sweeps& s = *new (memory) Sweeps;
@@ -109,6 +115,7 @@ void take_four_groups_on(char* text, DigitWords& digits, int sweeps, int threads
     s.end = digits.end;
     s.first_start = digits.start;
     s.sweeps = sweeps;
+    s.decimals = decimals;
     s.text = text;
     const int batch_count = (sweeps + batch_sweeps - 1) / batch_sweeps;
     wavefront_prepare(s.wavefront, block_count, ring, batch_count);

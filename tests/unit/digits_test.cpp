@@ -1,9 +1,11 @@
 // next_digit_group: the decimal groups of a binary fraction and its start index.
 #include "decimals/decimals.h"
 #include "decimals/digits_wavefront.h"
+#include "tuning.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
@@ -119,6 +121,49 @@ TEST_P(Settle, DecidesTheDecimalsOrSaysItCannot)
 INSTANTIATE_TEST_SUITE_P(Cases, Settle, testing::ValuesIn(settle_cases),
                          [](const testing::TestParamInfo<SettleCase>& p) { return p.param.name; });
 
+// The decimals of random fractions, from the words that they need, against
+// those of every word times 10000 group by group, on one thread and on
+// three: the same text, and the rest beyond the cut within 2^-40 of a unit,
+// where leaving out a word more than the decimals allow is some 2^-16 off.
+TEST(TakeDecimals, FromTheWordsNeededAgreeWithEveryWord)
+{
+    std::mt19937 random(31);
+    for (int threads : {1, 3}) {
+        for (uint16_t size : {3, 40, 700, 3000}) {
+            for (int32_t decimals : {size * 236 / 49 - 17, size * 236 / 49 - 2}) {
+                if (decimals < 0)
+                    continue;
+                Words words(size);
+                for (uint16_t& w : words)
+                    w = static_cast<uint16_t>(random());
+                Words every = words;
+                const int32_t groups = static_cast<int32_t>(decimals_text_size(decimals) - 1) / 4;
+                std::string expected;
+                for (int32_t g = 0; g < groups; ++g) {
+                    char group[8];
+                    std::snprintf(group, sizeof group, "%04u", unsigned{plain_group(every)});
+                    expected += group;
+                }
+                double expected_rest = 0;
+                for (int i = size > 4 ? size - 4 : 0; i < size; ++i)
+                    expected_rest = (expected_rest + every[static_cast<std::size_t>(i)]) / 65536;
+                for (int32_t i = 4 * groups - 1; i >= decimals; --i)
+                    expected_rest = (expected_rest + (expected[static_cast<std::size_t>(i)] - '0')) / 10;
+
+                Fraction total{words.data(), size};
+                std::vector<char> text(decimals_text_size(decimals));
+                std::vector<char> memory(digits_wavefront_bytes() + 64);
+                void* at = memory.data();
+                std::size_t space = memory.size();
+                const double rest = take_decimals(text.data(), total, size, decimals, threads,
+                                                  std::align(64, memory.size() - 64, at, space));
+                ASSERT_EQ(std::string(text.data()), expected) << size << " words, " << decimals << " decimals";
+                EXPECT_NEAR(rest, expected_rest, 0x1p-40) << size << " words, " << decimals << " decimals";
+            }
+        }
+    }
+}
+
 TEST(TakeDecimals, GivesTheGroupsAndTheRestBeyondTheCut)
 {
     // 0.125 is 0x2000 / 2^16: its decimals end after the third.
@@ -139,9 +184,12 @@ TEST(TakeDecimals, GivesTheGroupsAndTheRestBeyondTheCut)
 
 namespace {
 
-// The four-group sweeps as a wavefront against one after the other, on random
-// fractions of a few words to some thousands (blocks of 512 words, divided
-// evenly or not): the same text, the same words and the same start index.
+constexpr int batch_sweeps = PI_SERIES_DIGITS_BATCH_SWEEPS;
+
+// The four-group sweeps as a wavefront against one after the other, each
+// batch of them from the lowest word needed, on random fractions of a few
+// words to some thousands (blocks of 512 words, divided evenly or not): the
+// same text, the same words and the same start index.
 TEST(FourGroupSweeps, OnThreadsAgreeWithOneAfterTheOther)
 {
     std::mt19937 random(12);
@@ -160,10 +208,14 @@ TEST(FourGroupSweeps, OnThreadsAgreeWithOneAfterTheOther)
             std::vector<char> memory(digits_wavefront_bytes() + 64);
             void* at = memory.data();
             std::size_t space = memory.size();
-            take_four_groups_on(&text[0], fast, sweeps, threads, std::align(64, memory.size() - 64, at, space));
+            const int32_t decimals = 16 * sweeps + 3;
+            take_four_groups_on(&text[0], fast, sweeps, decimals, threads,
+                                std::align(64, memory.size() - 64, at, space));
             for (int k = 0; k < sweeps; ++k) {
                 char four[24];
                 uint64_t groups;
+                if (k % batch_sweeps == 0)
+                    slow.start = std::max(slow.start, lowest_word_needed(size, decimals - 16 * k));
                 next_four_digit_groups(slow, &groups, 1);
                 std::snprintf(four, sizeof four, "%016llu", static_cast<unsigned long long>(groups));
                 expected_text.replace(16 * static_cast<size_t>(k), 16, four);
