@@ -123,7 +123,8 @@ bool settle_decimals(char* text, int32_t decimals, double rest, double drift, ui
     // omitted tail, the tiny terms a pass skipped and the rounding of drift.
     // In units of the last decimal: (pi - 3) 10^d = D + rest + unit (drift + t).
     double unit = last_decimal_in_units(decimals, precision_words);
-    // A margin far above the rounding of rest and unit, far below one unit.
+    // A margin far above the rounding of rest and unit and the words that the
+    // sweeps left out (lowest_word_needed), far below one unit.
     const double margin = 1e-12;
     double low = std::floor(rest + unit * (drift - 2) - margin);
     double high = std::floor(rest + unit * (drift + 2) + margin);

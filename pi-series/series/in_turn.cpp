@@ -31,9 +31,11 @@ void run_passes_in_turn(SeriesFractions& fractions, Replay& replay)
             record.combined_remainder = remainders[count - 1];
             record.combined_empty = fractions.combined.length == 0;
             const bool going = replay_pass(replay, record);
-            flush_progress(replay.progress);
-            if (!going)
+            if (!going) {
+                flush_progress(replay.progress);
                 return;
+            }
+            show_progress(replay.progress);
         }
         record = PassRecord{};
         integer_carry = 0;

@@ -173,7 +173,10 @@ bool replay_batch(Engine& e, int b)
     bool going_on = true;
     for (int lane = 0; lane < batch_lanes && going_on; ++lane)
         going_on = replay_pass(*e.replay, pass_record(s, lane));
-    flush_progress(e.replay->progress);
+    if (going_on)
+        show_progress(e.replay->progress);
+    else
+        flush_progress(e.replay->progress);
     return going_on;
 }
 

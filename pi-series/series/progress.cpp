@@ -2,8 +2,19 @@
 
 #include <cstddef>
 #include <cassert>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
+
+namespace {
+
+int64_t steady_nanoseconds()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+}  // namespace
 
 void show_length(ProgressLine& line, int label, uint16_t length)
 {
@@ -33,7 +44,15 @@ void draw(Progress& progress, ProgressLine& line)
 
 void flush_progress(Progress& progress)
 {
-    if (progress.size > 0)
+    if (progress.size > 0) {
         std::fwrite(progress.text, 1, static_cast<std::size_t>(progress.size), stderr);
+        progress.written_at = steady_nanoseconds();
+    }
     progress.size = 0;
+}
+
+void show_progress(Progress& progress)
+{
+    if (progress.size > 0 && steady_nanoseconds() - progress.written_at >= 1000000)
+        flush_progress(progress);
 }

@@ -19,6 +19,7 @@ void show_length(ProgressLine& line, int label, uint16_t length);
 struct Progress {
     char text[4096];
     int size;
+    int64_t written_at;  // when the last write went out, in steady-clock nanoseconds
 };
 
 // Ends the line with "\r" and adds it to progress, writing what progress holds
@@ -27,5 +28,10 @@ void draw(Progress& progress, ProgressLine& line);
 
 // Writes what progress holds to stderr, in one write; a failed write is of no concern.
 void flush_progress(Progress& progress);
+
+// flush_progress, once a millisecond has passed since the last write: a
+// display drawn more often is drawn no better, and a write takes a
+// microsecond or more, as long as some hundred passes of a small run.
+void show_progress(Progress& progress);
 
 #endif

@@ -72,10 +72,11 @@ void replay_batch(Engine& e, int b)
         assert(going != work.work[q].last);
         if (!going) {
             wavefront_end(e.wavefront, b + 1);
-            break;
+            flush_progress(e.replay->progress);
+            return;
         }
     }
-    flush_progress(e.replay->progress);
+    show_progress(e.replay->progress);
 }
 
 // Batch b over its step'th block from the top.
