@@ -2,10 +2,8 @@
 
 #include <algorithm>
 #include <cassert>
-#include <cinttypes>
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 
 #include "decimals/digits_wavefront.h"
 #include "tuning.h"
@@ -61,6 +59,16 @@ double last_decimal_in_units(int32_t decimals, uint16_t precision_words)
 
 }  // namespace
 
+void put_digits(char* text, uint64_t value, int count)
+{
+    // By hand: a formatted print of each sweep's sixteen took some 2% of a
+    // run of 3000 decimals.
+    for (int i = count - 1; i >= 0; --i) {
+        text[i] = static_cast<char>('0' + value % 10);
+        value /= 10;
+    }
+}
+
 uint16_t lowest_word_needed(uint16_t words, int32_t decimals)
 {
     assert(decimals >= 0);
@@ -96,15 +104,11 @@ double take_decimals(char* text, Fraction& total, uint16_t precision_words, int3
         digits.start = std::max(digits.start, lowest_word_needed(precision_words, 4 * (groups - g)));
         next_four_digit_groups(digits, sweeps, count);
         for (int32_t k = 0; k < count; ++k, g += 4) {
-            char four[24];
-            std::snprintf(four, sizeof four, "%016" PRIu64, sweeps[k]);
-            std::memcpy(text + 4 * g, four, 16);
+            put_digits(text + 4 * g, sweeps[k], 16);
         }
     }
     for (; g < groups; ++g) {
-        char group[8];
-        std::snprintf(group, sizeof group, "%04d", next_digit_group(digits));
-        std::memcpy(text + 4 * g, group, 4);
+        put_digits(text + 4 * g, next_digit_group(digits), 4);
     }
     text[4 * groups] = '\0';
     // The rest: the characters of the last group past the cut, then the top

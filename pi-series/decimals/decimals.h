@@ -10,6 +10,10 @@
 
 #include "fraction/fraction.h"
 
+// Writes the last `count` decimal digits of value into text, leading zeros
+// and all, with no terminator: a group of four, or the four of a sweep.
+void put_digits(char* text, uint64_t value, int count);
+
 // Bytes of text that take_decimals needs for `decimals` decimals.
 std::size_t decimals_text_size(int32_t decimals);
 

@@ -9,9 +9,6 @@
 
 #include <algorithm>
 #include <cassert>
-#include <cinttypes>
-#include <cstdio>
-#include <cstring>
 #include <new>
 
 #include "decimals/decimals.h"
@@ -78,11 +75,8 @@ void run_task(Sweeps& s, const WavefrontTask& task)
     const unsigned high = std::min(low + block_words, s.end);
     const int ran = sweep_batch(s.words, low, high, four_groups, batch.starts, batch.carries, batch.count);
     if (high == s.end) {
-        for (int k = 0; k < ran; ++k) {
-            char four[24];
-            std::snprintf(four, sizeof four, "%016" PRIu64, batch.carries[k]);
-            std::memcpy(s.text + 16 * static_cast<std::size_t>(batch.first + k), four, 16);
-        }
+        for (int k = 0; k < ran; ++k)
+            put_digits(s.text + 16 * static_cast<std::size_t>(batch.first + k), batch.carries[k], 16);
     }
     batch.start_after[j] = batch.starts[batch.count];
 }
