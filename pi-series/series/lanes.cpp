@@ -188,11 +188,24 @@ struct BlockWork {
     LaneTracking tracking;
 };
 
+// What the batch before batch b left at block j, or the set-up for the first.
+const BatchAfter& left_before(const Engine& e, int b, int j)
+{
+    return b > 0 ? e.slots[(b - 1) % e.ring].after[j] : e.set_up;
+}
+
+// Whether a batch left a length at or above the block: a block where it left
+// none is all 0 in every term for the batches after it.
+bool has_lengths(const BatchAfter& after)
+{
+    return std::any_of(after.length, after.length + series_terms, [](double l) { return l != 0; });
+}
+
 // What batch b runs over block j (0 the bottom one), from what the batch
 // before left there.
 BlockWork block_work(const Engine& e, const Slot& slot, int b, int j)
 {
-    const BatchAfter& before = b > 0 ? e.slots[(b - 1) % e.ring].after[j] : e.set_up;
+    const BatchAfter& before = left_before(e, b, j);
     // The terms that may be non-zero in the block: up to the last that the
     // batch before found at or above it. A term's lengths are looked for
     // from there until every lane has found its own, in the rows from the
@@ -283,9 +296,9 @@ bool run_task(Engine& e, WavefrontTask& task)
     assert(slot.state.odd_divisor[0] == 2 * (1 + task.batch * batch_lanes) + 1);
     // Blocks in which the batch before found no length, all 0 for this
     // batch, count for none: late in a run most of a batch's blocks are such.
-    for (int taken = block_work(e, slot, task.batch, first_j).live > 0;
+    for (int taken = has_lengths(left_before(e, task.batch, first_j));
          taken < e.blocks_a_task && wavefront_claim_next(e.wavefront, task);)
-        taken += block_work(e, slot, task.batch, e.block_count - 1 - task.step).live > 0;
+        taken += has_lengths(left_before(e, task.batch, e.block_count - 1 - task.step));
     const int last_j = e.block_count - 1 - task.step;
     run_blocks(e, slot, task.batch, first_j, last_j);
     return last_j > 0 || replay_batch(e, task.batch);
@@ -316,8 +329,7 @@ void run_in_order(Engine& e)
         run_blocks(e, slot, b, blocks - 1, 0);
         if (!replay_batch(e, b))
             return;
-        while (blocks > 0 && std::all_of(slot.after[blocks - 1].length, slot.after[blocks - 1].length + series_terms,
-                                         [](double l) { return l == 0; }))
+        while (blocks > 0 && !has_lengths(slot.after[blocks - 1]))
             --blocks;
     }
 }
