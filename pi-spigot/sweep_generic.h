@@ -1,21 +1,28 @@
 // The vector kernel of the block sweep (sweep.h), written once over a vector
-// layer of doubles: a batch's passes are the lanes of vectors D, and lane k
-// is pass first + k. A level's file includes its layer (lane_doubles_LEVEL.h,
-// the one the series' kernel is written over too), then this, then
+// layer of doubles: a batch's lanes = D::width V passes are the lanes of V
+// vectors D. A level's file includes its layer (lane_doubles_LEVEL.h, the one
+// the series' kernel is written over too), then this, then
 // vector_layer_end.h, and makes sweep_block_of<D, vectors> its entry; the
 // layer gives the type D, of D::width lanes, and its operations, and
 // PI_VECTOR_FUNCTION, PI_VECTOR_INLINE and PI_VECTOR_UNROLL, from its header
 // to vector_layer_end.h: how the kernel's functions are compiled for the
 // level, and its loops over the vectors unrolled whole.
 //
-// Like the scalar sweep's slant, in round i lane k steps on cell i + k, which
-// lane k - 1 left in the round before; so lane k's cell, radix and reciprocal
-// in round i are the ones of consecutive lanes, consecutive entries of the
-// tables. What lane k leaves in round i is what lane k + 1 takes in round
-// i - 1: a shift of the cells up one lane from round to round, across the
-// vectors, with a new cell from the table in lane 0 and the last lane's cell
-// back to the table. Each lane carries its own pass's carry down, as the
-// weighted carry.
+// Like the scalar sweep's slant, in round i the batch's pass k steps on cell
+// i + k, which pass k - 1 left in the round before. Pass k = l V + g is lane
+// l of vector g: so vector g takes in its cells as vector g - 1 left them,
+// lane for lane, and only vector 0 takes them across lanes, from the last
+// vector's lanes one up, with a new cell from the table in lane 0; the last
+// vector's last lane gives its cell back to the table. One move across lanes
+// a round, where a pass a lane would take one for every vector. Each lane
+// carries its own pass's carry down, as the weighted carry.
+//
+// Lane l of vector g steps on cell i + g + l V: its radix and reciprocal are
+// those of cells V apart, no run of the table. So the round's radixes come
+// from a window, of which entry m holds those of cells m + l V (a ring of
+// entries i to i + V): vector g takes entry i + g, which vector g - 1 took in
+// the round before, and each round adds one entry, its reciprocals those of
+// entry i + V one lane up with cell i's from the table in lane 0.
 //
 // Each step is the scalar step's (sweep.cpp) in doubles, every value an
 // integer below 2^53, held exactly: at cell j, of radix d = 2j + 1 and
@@ -27,18 +34,22 @@
 // product and sum are exact. The floor of n r + 2^-18, rounded once, is
 // floor(n/d), as prepare_double_reciprocals proves (sweep.cpp): so q is the
 // quotient, below 2^31 / 3. Then q j < n/2 is exact, and so is c' = n - q d,
-// in [0, d), which the multiply-add rounds once from the exact difference. So
-// the layer's mul_add, neg_mul_add and mul need only round as IEEE's
-// operations do, and its other operations be exact, as add, floor, compares
-// and moves of integers below 2^53 are; none is fused with another nor
-// reordered (the instance files are built with -ffp-contract=off).
+// in [0, d), which the multiply-add rounds once from the exact difference.
+// The window's indexes and radixes are integers below 2^17 in magnitude, one
+// less and two less than the entry's before, exactly. So the layer's mul_add,
+// neg_mul_add and mul need only round as IEEE's operations do, and its other
+// operations be exact, as add, sub, floor, compares and moves of integers
+// below 2^53 are; none is fused with another nor reordered (the instance
+// files are built with -ffp-contract=off).
 //
 // A block is self-contained, as the scalar sweep's: the rounds at its top,
 // while lanes enter it, and the drain at its bottom, while the last lanes go
 // on below the first, are edge rounds, in which a lane outside its stretch
 // passes the cell it takes on unchanged and keeps its carry; those cells
 // reach the last lane and the table like the others. Between the edges all
-// lanes step with no masks.
+// lanes step with no masks. The window holds the reciprocal 0 for every cell
+// outside the block, whose lanes step on nothing, so that the kernel reads
+// the table only within the block, where its wavefront has filled it.
 #ifndef PI_SPIGOT_SWEEP_GENERIC_H
 #define PI_SPIGOT_SWEEP_GENERIC_H
 
@@ -51,18 +62,53 @@
 
 namespace {
 
-// The lanes between rounds.
+// The lanes between rounds: lane l of vector g is the batch's pass l V + g.
 template <class D, int V>
 struct SweepLanes {
-    D cell[V];        // the cell that lane k left in the round before
-    D weighted[V];    // lane k's carry times the weight of its next cell
-    D reciprocal[V];  // edge rounds: lane k's reciprocal in the round before
-    D top[V];         // lane k steps on cells below top[k] alone
-    D index;          // i to i + width - 1, the cells of vector 0's lanes in the next round
-    D radix;          // their radixes, 2 index + 1
+    D cell[V];      // the cells that the lanes left in the round before
+    D weighted[V];  // each lane's carry times the weight of its next cell
+    D top[V];       // each lane steps on cells below its top alone
 };
 
-// The step of each lane on the cell at index j, of radix 2j + 1, of which
+// Window entry m: the index, the radix and the reciprocal of the radix of
+// cell m + l V in lane l (the reciprocal 0 outside the block).
+template <class D>
+struct Radixes {
+    D reciprocal;
+    D index;
+    D radix;
+};
+
+// The entries of a round and of the V before it, entry m at m modulo a
+// power of 2 above V.
+template <class D, int V>
+struct Window {
+    static constexpr unsigned size = V < 2 ? 2 : V < 4 ? 4 : V < 8 ? 8 : V < 16 ? 16 : 32;
+    static_assert(V < 32, "the ring holds a round's entries and the one V above them");
+    Radixes<D> entry[size];
+};
+
+// Entry m of the window, for any m, below 0 too.
+template <class D, int V>
+PI_VECTOR_INLINE Radixes<D>& window_entry(Window<D, V>& window, int m)
+{
+    return window.entry[static_cast<unsigned>(m) % Window<D, V>::size];
+}
+
+// Adds entry i, for round i: its reciprocals those of entry i + V one lane
+// up, with `reciprocal`, cell i's, in lane 0; its indexes and radixes one
+// and two below entry i + 1's.
+template <class D, int V>
+PI_VECTOR_INLINE void enter_round(Window<D, V>& window, int i, double reciprocal)
+{
+    const Radixes<D>& above = window_entry(window, i + 1);
+    Radixes<D>& entry = window_entry(window, i);
+    entry.reciprocal = shift_up(window_entry(window, i + V).reciprocal, D::splat(reciprocal));
+    entry.index = sub(above.index, D::splat(1.0));
+    entry.radix = sub(above.radix, D::splat(2.0));
+}
+
+// The step of each lane on the cell of index j, of radix 2j + 1, of which
 // `cell_in` brings in the value and `cell` leaves the new one. See the top
 // of the file.
 template <class D>
@@ -83,10 +129,11 @@ PI_VECTOR_INLINE uint16_t last_cell(D cell)
     return static_cast<uint16_t>(last);
 }
 
-// Rounds i = from - 1 down to `to` in which every lane steps: the reciprocals
-// straight from the table.
+// Rounds i = from - 1 down to `to` in which every lane steps, within the
+// block, of which the table gives each round's cell and reciprocal.
 template <class D, int V>
-PI_VECTOR_INLINE void full_rounds(uint16_t* cells, const double* reciprocals, int from, int to, SweepLanes<D, V>& s)
+PI_VECTOR_INLINE void full_rounds(uint16_t* cells, const double* reciprocals, int from, int to,
+                                  Window<D, V>& window, SweepLanes<D, V>& s)
 {
     constexpr int lanes = D::width * V;
     D cell[V];
@@ -96,68 +143,54 @@ PI_VECTOR_INLINE void full_rounds(uint16_t* cells, const double* reciprocals, in
         cell[g] = s.cell[g];
         weighted[g] = s.weighted[g];
     }
-    D index = s.index;
-    D radix = s.radix;
     for (int i = from - 1; i >= to; --i) {
-        const D new_cell = D::splat(cells[i]);
+        enter_round(window, i, reciprocals[i]);
+        const D in = shift_up(cell[V - 1], D::splat(cells[i]));
         // From the last vector down, so that each takes what the one before
         // left in the round before.
         PI_VECTOR_UNROLL
         for (int g = V - 1; g >= 0; --g) {
-            const D in = shift_up(cell[g], g == 0 ? new_cell : cell[g - 1]);
-            step(in, D::load(reciprocals + i + D::width * g), add(index, D::splat(D::width * g)),
-                 add(radix, D::splat(2 * D::width * g)), weighted[g], cell[g]);
+            const Radixes<D>& at = window_entry(window, i + g);
+            step(g == 0 ? in : cell[g - 1], at.reciprocal, at.index, at.radix, weighted[g], cell[g]);
         }
         cells[i + lanes - 1] = last_cell(cell[V - 1]);
-        index = sub(index, D::splat(1.0));
-        radix = sub(radix, D::splat(2.0));
     }
     PI_VECTOR_UNROLL
     for (int g = 0; g < V; ++g) {
         s.cell[g] = cell[g];
         s.weighted[g] = weighted[g];
     }
-    s.index = index;
-    s.radix = radix;
 }
 
-// Edge rounds i = from - 1 down to `to`: lane k steps where low <= i + k <
-// top[k], and passes its cell on elsewhere. The reciprocals go up the lanes
-// with the cells, so that no lane reads the table outside its stretch. At the
-// top, lane 0 takes cell i; in the drain, below the block, it takes nothing,
-// and the indexes below cell 0 are negative, below low, out of every stretch.
-// The last lane's cell goes to the table once lane 0 has taken it from there
+// Edge rounds i = from - 1 down to `to`: lane l of vector g steps where low
+// <= i + g + l V < top, and passes its cell on elsewhere. At the top, lane 0
+// takes cell i; in the drain, below the block, it takes nothing, and the
+// indexes below cell 0 are negative, below low, out of every stretch. The
+// last lane's cell goes to the table once lane 0 has taken it from there
 // (i + lanes - 1 < first_top): in a block shorter than the slant, the drain
 // begins before the lanes have all entered.
 template <class D, int V, bool Drain>
 PI_VECTOR_FUNCTION void edge_rounds(uint16_t* cells, const double* reciprocals, int from, int to, unsigned low,
-                                    int first_top, SweepLanes<D, V>& s)
+                                    int first_top, Window<D, V>& window, SweepLanes<D, V>& s)
 {
     constexpr int lanes = D::width * V;
     const D first = D::splat(low);
     for (int i = from - 1; i >= to; --i) {
-        D new_cell = D::splat(0.0);
-        D new_reciprocal = D::splat(0.0);
-        if (!Drain) {
-            new_cell = D::splat(cells[i]);
-            new_reciprocal = D::splat(reciprocals[i]);
-        }
+        enter_round(window, i, Drain ? 0.0 : reciprocals[i]);
+        const D in = shift_up(s.cell[V - 1], D::splat(Drain ? 0.0 : cells[i]));
         PI_VECTOR_UNROLL
         for (int g = V - 1; g >= 0; --g) {
-            const D in = shift_up(s.cell[g], g == 0 ? new_cell : s.cell[g - 1]);
-            s.reciprocal[g] = shift_up(s.reciprocal[g], g == 0 ? new_reciprocal : s.reciprocal[g - 1]);
-            const D index = add(s.index, D::splat(D::width * g));
-            const typename D::Mask active = both(at_least(index, first), below(index, s.top[g]));
+            const Radixes<D>& at = window_entry(window, i + g);
+            const D cell_in = g == 0 ? in : s.cell[g - 1];
+            const typename D::Mask active = both(at_least(at.index, first), below(at.index, s.top[g]));
             D weighted = s.weighted[g];
             D cell;
-            step(in, s.reciprocal[g], index, add(s.radix, D::splat(2 * D::width * g)), weighted, cell);
+            step(cell_in, at.reciprocal, at.index, at.radix, weighted, cell);
             s.weighted[g] = select(active, weighted, s.weighted[g]);
-            s.cell[g] = select(active, cell, in);
+            s.cell[g] = select(active, cell, cell_in);
         }
         if (i + lanes - 1 < first_top)
             cells[i + lanes - 1] = last_cell(s.cell[V - 1]);
-        s.index = sub(s.index, D::splat(1.0));
-        s.radix = sub(s.radix, D::splat(2.0));
     }
 }
 
@@ -167,57 +200,60 @@ template <class D, int V>
 PI_VECTOR_FUNCTION void sweep_block_of(uint16_t* cells, const double* reciprocals, int first, int count,
                                        unsigned low, unsigned high, uint32_t* accumulators)
 {
-    constexpr int lanes = D::width * V;
+    constexpr int width = D::width;
+    constexpr int lanes = width * V;
     static_assert(lanes <= sweep_kernel_passes_at_most, "a batch's state holds the lanes");
     assert(first >= 0 && count >= 1 && count <= lanes && first + count <= spigot_passes);
     assert(low >= 1 && low <= high && high <= spigot_cells);
-    // Each lane's stretch, [low, top); a lane past the batch's passes, or
-    // whose pass ends below the block, has none and passes every cell on.
+    // Each pass's stretch, [low, top); a pass past the batch's, or one that
+    // ends below the block, has none and its lane passes every cell on.
+    // Pass k = l V + g is at [g * width + l] in the vectors' arrays.
     double tops[lanes];
     double weighted[lanes];
     int full_top = static_cast<int>(high);  // below it, every lane steps: min of top[k] - k
+    int first_top = static_cast<int>(low);
     for (int k = 0; k < lanes; ++k) {
         unsigned top = low;
         if (k < count)
             top = std::max(std::min<unsigned>(pass_length(first + k), high), low);
-        tops[k] = top;
-        weighted[k] = k < count ? accumulators[k] : 0;
+        const int at = k % V * width + k / V;
+        tops[at] = top;
+        weighted[at] = k < count ? accumulators[k] : 0;
         full_top = std::min(full_top, static_cast<int>(top) - k);
+        if (k == 0)
+            first_top = static_cast<int>(top);
     }
-    const int first_top = static_cast<int>(tops[0]);
     if (first_top <= static_cast<int>(low))
         return;  // no pass reaches the block
     SweepLanes<D, V> s;
     PI_VECTOR_UNROLL
     for (int g = 0; g < V; ++g) {
         s.cell[g] = D::splat(0.0);
-        s.reciprocal[g] = D::splat(0.0);
-        s.weighted[g] = D::load(weighted + D::width * g);
-        s.top[g] = D::load(tops + D::width * g);
+        s.weighted[g] = D::load(weighted + width * g);
+        s.top[g] = D::load(tops + width * g);
     }
-    double index[D::width];
-    for (int k = 0; k < D::width; ++k)
-        index[k] = first_top - 1 + k;
-    s.index = D::load(index);
-    s.radix = mul_add(s.index, D::splat(2.0), D::splat(1.0));
+    // The window's entries above the first round, for cells from first_top
+    // up, on which no lane steps.
+    Window<D, V> window;
+    for (int m = first_top; m < first_top + V; ++m) {
+        double index[width];
+        for (int l = 0; l < width; ++l)
+            index[l] = m + l * V;
+        Radixes<D>& entry = window_entry(window, m);
+        entry.reciprocal = D::splat(0.0);
+        entry.index = D::load(index);
+        entry.radix = mul_add(entry.index, D::splat(2.0), D::splat(1.0));
+    }
     const int full_from = std::max(std::min(full_top, first_top), static_cast<int>(low));
-    edge_rounds<D, V, false>(cells, reciprocals, first_top, full_from, low, first_top, s);
-    full_rounds(cells, reciprocals, full_from, static_cast<int>(low), s);
-    // The drain's reciprocals go on up the lanes from those of round low:
-    // lane k's of cell low + k, where the table has one.
-    double next[lanes];
-    for (int k = 0; k < lanes; ++k)
-        next[k] = low + k < spigot_cells ? reciprocals[low + k] : 0.0;
-    PI_VECTOR_UNROLL
-    for (int g = 0; g < V; ++g)
-        s.reciprocal[g] = D::load(next + D::width * g);
+    edge_rounds<D, V, false>(cells, reciprocals, first_top, full_from, low, first_top, window, s);
+    full_rounds(cells, reciprocals, full_from, static_cast<int>(low), window, s);
     edge_rounds<D, V, true>(cells, reciprocals, static_cast<int>(low), static_cast<int>(low) - lanes + 1, low,
-                            first_top, s);
+                            first_top, window, s);
     PI_VECTOR_UNROLL
     for (int g = 0; g < V; ++g)
-        store(weighted + D::width * g, s.weighted[g]);
+        store(weighted + width * g, s.weighted[g]);
     for (int k = 0; k < count; ++k)
-        accumulators[k] = static_cast<uint32_t>(weighted[k]);
+        accumulators[k] = static_cast<uint32_t>(weighted[k % V * width + k / V]);
 }
 
 }  // namespace

@@ -19,9 +19,10 @@
 #define PI_SPIGOT_SWEEP_PASSES 3
 #endif
 
-// Vectors of four passes side by side in an AVX2 sweep (a batch of four times as many passes): the cells that
-// go up the lanes from round to round make a chain of products that fewer vectors wait for, and more no longer
-// fit the 16 registers. The figures before 2027-01-03 are those of the kernel in 64-bit integers.
+// Vectors of four passes side by side in an AVX2 sweep (a batch of four times as many passes): the more, the
+// more steps of a round hide each other's latency, and the more edge rounds a block has; past 7, the weighted
+// carries no longer fit the 16 registers with the cells. The figures before 2027-01-03 are those of the kernel
+// in 64-bit integers; the last, those of the kernel whose passes go across the vectors lane by lane.
 // measured: AMD EPYC (Zen 3, AVX2), 15 virtual CPUs, shared, g++ 12.2, 2026-12-23:
 //   the kernel alone, all passes on one thread: 6 15.5 ms, 5 16.0 to 16.6, 8 16.4, 4 17.4, 3 24.3
 // measured: AMD EPYC (Zen 3, AVX2), 15 virtual CPUs, shared, g++ 12.2, 2027-01-02:
@@ -32,8 +33,11 @@
 //   the kernel in doubles alone, all passes on one thread pinned (bench/spigot_bench, medians of 5, twice):
 //   7 15.5 ms, 10 15.7, 9 15.9 to 16.0, 6 16.3 to 16.4, 8 16.3 to 16.4, 5 18.0; the integer kernel at 7 16.1 to
 //   16.2
+// measured: AMD EPYC (Zen 3, AVX2), 15 virtual CPUs, shared, g++ 12.2, 2027-01-03:
+//   the passes across the vectors, whole runs pinned to one processor, 41 each in turn (bench/sweep-tuning):
+//   7 14.3 ms; against 7, 6 1.07, 8 0.93, 9 0.90, 10 0.93; on 15 processors, 5 each, 8 and 9 0.94, 10 0.95
 #ifndef PI_SPIGOT_AVX2_VECTORS
-#define PI_SPIGOT_AVX2_VECTORS 7
+#define PI_SPIGOT_AVX2_VECTORS 9
 #endif
 
 // Vectors of eight passes side by side in an AVX-512 sweep (a batch of eight times as many passes), in 32
@@ -42,8 +46,8 @@
 //   the kernel alone: against 6, 8 0.93
 //   the kernel alone, all passes on one thread, medians of 7, three times in turn: 8 6.2 to 6.3 ms, 7 6.5 to
 //   6.6, 6 6.7, 5 7.5, 4 9.6, 3 11.4; whole runs, pinned and on 15 processors: 8 as fast as 6 within the noise
-// unmeasured since the kernel is in doubles, 2027-01-03: no AVX-512 machine at hand; the count of the integer
-// kernel, in the same 32 registers
+// unmeasured since the kernel is in doubles and its passes go across the vectors, 2027-01-03: no AVX-512
+// machine at hand; the count of the integer kernel, in the same 32 registers
 #ifndef PI_SPIGOT_AVX512_VECTORS
 #define PI_SPIGOT_AVX512_VECTORS 8
 #endif

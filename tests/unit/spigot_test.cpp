@@ -224,6 +224,15 @@ int sweeper_passes(const Sweeper& s)
     return s.plain_width != 0 ? s.plain_width * plain_vectors(s.plain_width) : sweep_kernels[s.level].passes;
 }
 
+// The vectors of a sweeper's batch: none for the scalar sweep.
+int sweeper_vectors(const Sweeper& s)
+{
+    if (s.plain_width != 0)
+        return plain_vectors(s.plain_width);
+    const int width = s.level == level_avx512 ? 8 : s.level == level_avx2 ? 4 : s.level == level_neon ? 2 : 0;
+    return width != 0 ? sweeper_passes(s) / width : 0;
+}
+
 // The reciprocals that a sweeper takes: a level's kernel's, or the vector
 // kernels' in doubles.
 void (*sweeper_prepare(const Sweeper& s))(void*, unsigned, unsigned)
@@ -362,13 +371,22 @@ std::vector<SweepCase> sweep_cases()
 {
     std::vector<SweepCase> cases;
     // The plain layer, slow to run unoptimized, from two passes and short of
-    // none or two: each edge of a block and of a batch all the same.
-    for (const Sweeper& sweeper : sweepers())
+    // none or two: each edge of a block and of a batch all the same. A pass
+    // a lane runs across the vectors, lane by lane: a batch of one pass, and
+    // one of a pass more than the vectors, which fills lane 0 of each and
+    // lane 1 of the first alone.
+    for (const Sweeper& sweeper : sweepers()) {
+        const int passes = sweeper_passes(sweeper);
+        const int vectors = sweeper_vectors(sweeper);
+        std::vector<int> fewer = {0, 1, 2};
+        if (vectors != 0)
+            fewer.insert(fewer.end(), {passes - 1, passes - vectors - 1});
         for (unsigned block : {1u, 2u, 5u, 23u, 24u, 25u, 100u, 512u, 40000u})
             for (int first : {0, 1, 200})
-                for (int less : {0, 1, 2})
+                for (int less : fewer)
                     if (sweeper.plain_width == 0 || (first != 1 && less != 1))
                         cases.push_back({sweeper, first, less, block});
+    }
     return cases;
 }
 
