@@ -58,15 +58,20 @@
 #define PI_SPIGOT_NEON_VECTORS 12
 #endif
 
-// Cells in a block of the wavefront: at 512 the edge rounds of a block are a tenth of its rounds.
+// Cells in a block of the wavefront: its edge rounds, as many as a batch's passes at its top and again at its
+// bottom, against the batches that the blocks keep at work side by side.
 // measured: AMD EPYC (Zen 3, AVX2), 15 virtual CPUs, shared, g++ 12.2, 2026-12-23:
 //   the scalar kernel on 15 processors: against 512, 256 1.00, 128 1.06, 1024 1.11, 2048 1.31
 //   the AVX2 kernel, whole runs on 15 busy processors, means of 31 to 41, twice: 512 6.1 to 7.4 ms, 1024 5.8 to
 //   6.3 (with 15 threads 6.5 to 6.6), 256 6.7 to 7.1, 2048 (15 threads) 6.8 to 7.3
 //   whole runs with the table filled by the wavefront, on 15 processors, medians of pairs in turn, 61 twice:
 //   against 512, 256 1.04 to 1.06, 1024 0.98 to 1.08
+// measured: AMD EPYC (Zen 3, AVX2), 15 virtual CPUs, shared, g++ 12.2, 2027-01-03:
+//   the passes across 9 vectors, whole runs in turn (bench/sweep-tuning), 21 each, against 512: pinned to one
+//   processor (12.9 ms), 1024 0.93, 2048 0.90; on 4 (4.7 ms), 768 0.95, 1024 0.94, 2048 0.91, 3072 0.94, 4096
+//   0.97; on 15 (3.8 ms), 1024 0.99, 2048 0.95, 4096 1.17
 #ifndef PI_SPIGOT_BLOCK_CELLS
-#define PI_SPIGOT_BLOCK_CELLS 512
+#define PI_SPIGOT_BLOCK_CELLS 2048
 #endif
 
 // Threads of a run at the most: the groups' writes, one after the other, bound the run once the first threads
