@@ -1,7 +1,10 @@
 // The passes as a wavefront over the table. A batch of consecutive passes
 // sweeps the table a block of cells at a time, from the top down, all of its
 // passes side by side; the next batch follows a block behind, since each of its
-// passes works on a cell right after the pass before it has left it. The first
+// passes works on a cell right after the pass before it has left it. On one
+// thread, where every block of a batch is ready when it starts, a task takes
+// the whole batch and sweeps it at once: the edges of a sweep, where the
+// passes enter it and leave it, come once for the batch, not once a block. The first
 // batch of the wavefront fills the table, a block at a time, so that the passes
 // start as soon as its top block is there and the threads that start meanwhile
 // share the rest of it. The scheduler hands the tasks, a batch over a block, to
@@ -51,6 +54,7 @@ struct Spigot {
     Wavefront wavefront;
     const SpigotRun* run;
     SweepKernel kernel;
+    int steps_a_task;  // the steps of a batch that a task takes at the most
     Batch batches[ring];
 };
 
@@ -85,37 +89,38 @@ void fill_block(const Spigot& s, int step)
     s.kernel.prepare(run.reciprocals, std::max(low, 1u), high);
 }
 
-// Batch 0 over its step'th block: the table's. Batch b > 0 over it, if its
-// passes reach that block; after the bottom one, its writes.
-void run_task(Spigot& s, const WavefrontTask& task)
+// Batch 0 over its step'th block: the table's. Batch b > 0 over its steps
+// `first` to last.step, the blocks from the top down, if its passes reach
+// them; after the bottom one, its writes.
+void run_task(Spigot& s, int first, const WavefrontTask& last)
 {
     const SpigotRun& run = *s.run;
-    if (task.batch == 0) {
-        fill_block(s, task.step);
+    if (last.batch == 0) {
+        fill_block(s, last.step);
         return;
     }
-    const int first = (task.batch - 1) * s.kernel.passes;
-    const int count = std::min(s.kernel.passes, run.passes - first);
-    Batch& batch = s.batches[task.batch % ring];
-    if (task.step == write_step) {
-        if (!write_groups(run, batch.groups, count))
-            wavefront_stop(s.wavefront);
-        return;
+    const int first_pass = (last.batch - 1) * s.kernel.passes;
+    const int count = std::min(s.kernel.passes, run.passes - first_pass);
+    Batch& batch = s.batches[last.batch % ring];
+    const int last_block = std::min(last.step, write_step - 1);
+    if (first <= last_block) {
+        if (first == 0)
+            std::fill(batch.accumulators, batch.accumulators + sweep_kernel_passes_at_most, 0);
+        const unsigned top = static_cast<unsigned>(block_count - 1 - first);
+        const unsigned bottom = static_cast<unsigned>(block_count - 1 - last_block);
+        const unsigned low = std::max(bottom * block_cells, 1u);
+        const unsigned high = std::min((top + 1) * block_cells, pass_length(first_pass));
+        if (low < high)
+            s.kernel.sweep(run.cells, run.reciprocals, first_pass, count, low, high, batch.accumulators);
+        // The carries out of cell 1 (the weighted ones there, times 1) make
+        // the groups, in pass order: the next batch's bottom block waits for
+        // cell 0.
+        if (bottom == 0)
+            for (int k = 0; k < count; ++k)
+                batch.groups[k] = take_group(run.cells, batch.accumulators[k]);
     }
-    const unsigned length = pass_length(first);
-    const unsigned j = static_cast<unsigned>(block_count - 1 - task.step);
-    if (task.step == 0)
-        std::fill(batch.accumulators, batch.accumulators + sweep_kernel_passes_at_most, 0);
-    if (j * block_cells >= length)
-        return;  // above the batch's top cell
-    const unsigned low = std::max(j * block_cells, 1u);
-    const unsigned high = std::min((j + 1) * block_cells, length);
-    s.kernel.sweep(run.cells, run.reciprocals, first, count, low, high, batch.accumulators);
-    // The carries out of cell 1 (the weighted ones there, times 1) make the
-    // groups, in pass order: the next batch's bottom block waits for cell 0.
-    if (j == 0)
-        for (int k = 0; k < count; ++k)
-            batch.groups[k] = take_group(run.cells, batch.accumulators[k]);
+    if (last.step == write_step && !write_groups(run, batch.groups, count))
+        wavefront_stop(s.wavefront);
 }
 
 // A thread's work: whatever task is ready, until none is left or a write failed.
@@ -124,7 +129,11 @@ void run_tasks(void* spigot)
     Spigot& s = *static_cast<Spigot*>(spigot);
     WavefrontTask task = wavefront_no_task;
     while (wavefront_claim(s.wavefront, task)) {
-        run_task(s, task);
+        const int first = task.step;
+        if (task.batch > 0)
+            for (int taken = 1; taken < s.steps_a_task && wavefront_claim_next(s.wavefront, task);)
+                ++taken;
+        run_task(s, first, task);
         wavefront_finish(s.wavefront, task);
     }
 }
@@ -144,8 +153,13 @@ bool spigot_run(const SpigotRun& run)
     Spigot& s = *new (std::align(alignof(Spigot), sizeof(Spigot), at, space)) Spigot;
     s.run = &run;
     s.kernel = sweep_kernels[run.level];
+    const int threads = std::min(run.threads, threads_at_most);
+    // One thread finds every block of a batch ready, its writes included. On
+    // more, a task of two blocks or more was no faster than one of as many
+    // cells (on 4 processors, 0.97 to 1.64 of the time of a block a task).
+    s.steps_a_task = threads == 1 ? batch_steps : 1;
     wavefront_prepare(s.wavefront, batch_steps, ring, 1 + (run.passes + s.kernel.passes - 1) / s.kernel.passes);
-    wavefront_run(std::min(run.threads, threads_at_most), run_tasks, &s);
+    wavefront_run(threads, run_tasks, &s);
     // The run stops only when a group cannot be written.
     const bool written = !wavefront_stopped(s.wavefront);
     s.~Spigot();
