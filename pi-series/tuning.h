@@ -59,8 +59,12 @@
 //   decimals and 0.82 at 30000
 //   the same with the crew, its threads each on a processor of their own:
 //   against 1024, 512 0.90 at 10000 and 0.92 at 30000, 768 0.99 and 0.92
+// measured: AMD EPYC (Zen 3, AVX2), 15 virtual CPUs, shared, g++ 12.2, 2027-01-03:
+//   AVX2 lanes, whole runs in turn (bench/sweep-tuning), 21 each, against 512: on 4 processors 256 0.94 at 6000
+//   decimals, 0.96 at 8000, 1.00 at 10000 and 30000, 384 0.96 and 0.94; on 15, 256 0.94 at 6000, 0.91 at
+//   10000, 0.95 at 30000
 #ifndef PI_SERIES_LANE_WORDS_A_THREAD
-#define PI_SERIES_LANE_WORDS_A_THREAD 512
+#define PI_SERIES_LANE_WORDS_A_THREAD 256
 #endif
 
 // The passes of a batch of the series' wavefront: enough that a block's
