@@ -60,11 +60,12 @@
 //   the same with the crew, its threads each on a processor of their own:
 //   against 1024, 512 0.90 at 10000 and 0.92 at 30000, 768 0.99 and 0.92
 // measured: AMD EPYC (Zen 3, AVX2), 15 virtual CPUs, shared, g++ 12.2, 2027-01-03:
-//   AVX2 lanes, whole runs in turn (bench/sweep-tuning), 21 each, against 512: on 4 processors 256 0.94 at 6000
-//   decimals, 0.96 at 8000, 1.00 at 10000 and 30000, 384 0.96 and 0.94; on 15, 256 0.94 at 6000, 0.91 at
-//   10000, 0.95 at 30000
+//   AVX2 lanes, whole runs in turn, 21 each, against 512: on 4 idle processors 256 0.94 at 6000 decimals, 0.96
+//   at 8000, 1.00 at 10000 and 30000; on 15, 0.94 at 6000 and 0.91 at 10000; but with busy loops on 3 of 9
+//   processors 256 took 2.0 times 512's time at 6000 (4.6 ms against 2.3) and 1.1 to 1.2 at 10000: the more
+//   threads, the more of them on processors that other work holds
 #ifndef PI_SERIES_LANE_WORDS_A_THREAD
-#define PI_SERIES_LANE_WORDS_A_THREAD 256
+#define PI_SERIES_LANE_WORDS_A_THREAD 512
 #endif
 
 // The passes of a batch of the series' wavefront: enough that a block's
