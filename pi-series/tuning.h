@@ -40,8 +40,12 @@
 //   the AVX2 lanes, medians of pairs in turn, 31 each, against 2048: on 4
 //   processors 1024 0.92 at 5000 decimals and 0.71 at 8000, 512 0.93 and
 //   0.72; on 2, 1024 0.85 at 6000; on 15, 1024 0.93 at 5000 and 0.76 at 8000
+// measured: AMD EPYC (Zen 3, AVX2), 15 virtual CPUs, shared, g++ 12.2, 2027-01-03:
+//   the AVX2 lanes, whole runs in turn (bench/sweep-tuning), 21 each, against 1024: on 4 processors 1536 0.96
+//   at 5000 and 6000 decimals, 0.97 at 7000, 0.98 and 0.99 at 8000 and 9000, where both take threads; 1280
+//   0.95, 0.97 and 0.99; 2048 1.11 at 8000 and 1.17 at 9000; on 15, 1536 0.97 at 5000 and 0.94 at 6000
 #ifndef PI_SERIES_LANE_THREADS_FROM_WORDS
-#define PI_SERIES_LANE_THREADS_FROM_WORDS 1024
+#define PI_SERIES_LANE_THREADS_FROM_WORDS 1536
 #endif
 
 // The words that pay for each thread of a run, word by word and with the
