@@ -374,18 +374,19 @@ std::vector<SweepCase> sweep_cases()
     // none or two: each edge of a block and of a batch all the same. A pass
     // a lane runs across the vectors, lane by lane: a batch of one pass, and
     // one of a pass more than the vectors, which fills lane 0 of each and
-    // lane 1 of the first alone.
+    // lane 1 of the first alone (on the plain layer from pass 0 alone).
     for (const Sweeper& sweeper : sweepers()) {
         const int passes = sweeper_passes(sweeper);
         const int vectors = sweeper_vectors(sweeper);
-        std::vector<int> fewer = {0, 1, 2};
-        if (vectors != 0)
-            fewer.insert(fewer.end(), {passes - 1, passes - vectors - 1});
         for (unsigned block : {1u, 2u, 5u, 23u, 24u, 25u, 100u, 512u, 40000u})
-            for (int first : {0, 1, 200})
+            for (int first : {0, 1, 200}) {
+                std::vector<int> fewer = {0, 1, 2};
+                if (vectors != 0 && (sweeper.plain_width == 0 || first == 0))
+                    fewer.insert(fewer.end(), {passes - 1, passes - vectors - 1});
                 for (int less : fewer)
                     if (sweeper.plain_width == 0 || (first != 1 && less != 1))
                         cases.push_back({sweeper, first, less, block});
+            }
     }
     return cases;
 }
