@@ -224,12 +224,19 @@ int sweeper_passes(const Sweeper& s)
     return s.plain_width != 0 ? s.plain_width * plain_vectors(s.plain_width) : sweep_kernels[s.level].passes;
 }
 
+// The doubles in a vector of a level's kernel: none for the plain level's,
+// the scalar sweep.
+int level_width(Level level)
+{
+    return level == level_avx512 ? 8 : level == level_avx2 ? 4 : level == level_neon ? 2 : 0;
+}
+
 // The vectors of a sweeper's batch: none for the scalar sweep.
 int sweeper_vectors(const Sweeper& s)
 {
     if (s.plain_width != 0)
         return plain_vectors(s.plain_width);
-    const int width = s.level == level_avx512 ? 8 : s.level == level_avx2 ? 4 : s.level == level_neon ? 2 : 0;
+    const int width = level_width(s.level);
     return width != 0 ? sweeper_passes(s) / width : 0;
 }
 
@@ -266,16 +273,12 @@ void sweeper_block(const Sweeper& s, uint16_t* cells, const void* table, int fir
 // processor has; elsewhere the plain one.
 TEST(SpigotKernels, ARunTakesTheWidestThatRunsHere)
 {
-    const struct {
-        Level level;
-        int lanes;
-    } widths[] = {{level_plain, 1}, {level_avx2, 4}, {level_avx512, 8}, {level_neon, 2}};
     int widest = 0;
     Level expected = level_plain;
-    for (const auto& w : widths) {
-        if (spigot_level_runs(w.level) && w.lanes > widest) {
-            widest = w.lanes;
-            expected = w.level;
+    for (Level level : {level_avx2, level_avx512, level_neon}) {
+        if (spigot_level_runs(level) && level_width(level) > widest) {
+            widest = level_width(level);
+            expected = level;
         }
     }
     EXPECT_EQ(level_table[spigot_fastest_level()].name, std::string(level_table[expected].name));
