@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cmath>
 
 #include "spigot.h"
 
@@ -140,24 +141,29 @@ void prepare_reciprocals(void* table, unsigned low, unsigned high)
     }
 }
 
-// The vector kernels' quotient: every dividend n is below 2^31, and every
-// radix d = 2i + 1 lies in [3, 62047]; the reciprocal r = 1/d rounded to a
-// double is (1 + u)/d with |u| <= 2^-53. Then n r lies within
-// (n/d) 2^-53 < 2^31/3 2^-53 < 2^-23 of n/d, and n r + 2^-18, rounded once
-// by a fused multiply-add (below 2^30, by half an ulp, 2^-24 at most), lies
-// within 2^-22 of n/d + 2^-18: above n/d >= floor(n/d) = k, and below k + 1,
-// since n/d is at most k + 1 - 1/d, and 1/d >= 1/62047 > 2^-16 exceeds
-// 2^-18 + 2^-22. Its floor is k (sweep_generic.h takes it from there).
+// The vector kernels' quotient: every dividend n is an integer below 2^45
+// (sweep_generic.h), and every radix d = 2i + 1 lies in [3, 62047]; the
+// reciprocal r is 1/d rounded up to a double, (1 + u)/d with 0 < u < 2^-52
+// (1/d is never a double: d is odd and above 1). With k = floor(n/d), the
+// exact n r = (n/d)(1 + u) is at least n/d >= k, so n r rounded once is at
+// least k, a double. And n/d is at most k + 1 - 1/d, so n r is below
+// k + 1 - 1/d + (k + 1) u, short of k + 1 by more than (k + 1) 2^-53, half an
+// ulp of k + 1, since 1/d > (k + 1)(2^-52 + 2^-53) as n + d < 2^51: rounded,
+// it stays below k + 1. Its floor is k.
 void prepare_double_reciprocals(void* table, unsigned low, unsigned high)
 {
     assert(low >= 1 && low <= high && high <= spigot_cells);
     double* reciprocals = static_cast<double*>(table);
-    for (uint32_t i = low; i < high; ++i)
-        reciprocals[i] = 1.0 / (2 * i + 1);
+    for (uint32_t i = low; i < high; ++i) {
+        const double radix = 2 * i + 1;
+        const double nearest = 1.0 / radix;
+        // d r - 1, exact in a multiply-add: below 1/d when r is below it.
+        reciprocals[i] = std::fma(nearest, radix, -1.0) < 0 ? std::nextafter(nearest, 1.0) : nearest;
+    }
 }
 
 void sweep_block(uint16_t* cells, const void* table, int first, int count, unsigned low, unsigned high,
-                 uint32_t* accumulators)
+                 uint64_t* accumulators)
 {
     const RadixReciprocal* reciprocals = static_cast<const RadixReciprocal*>(table);
     assert(first >= 0 && count >= 1 && count <= sweep_passes_at_most && first + count <= spigot_passes);
@@ -174,8 +180,10 @@ void sweep_block(uint16_t* cells, const void* table, int first, int count, unsig
     if (passes == 0)
         return;
     Slant s{};
-    for (int k = 0; k < passes; ++k)
-        s.weighted[k] = accumulators[k];
+    for (int k = 0; k < passes; ++k) {
+        assert(accumulators[k] < uint64_t{1} << 31);
+        s.weighted[k] = static_cast<uint32_t>(accumulators[k]);
+    }
     // The rounds in which every pass has a cell: i >= low and i + k < tops[k].
     int full_from = static_cast<int>(tops[0]);
     for (int k = 1; k < passes; ++k)
@@ -189,13 +197,17 @@ void sweep_block(uint16_t* cells, const void* table, int first, int count, unsig
         edge_round(cells, reciprocals, passes, i, low, tops, s);
     // The carry out of cell low, weighed for the cell below it.
     for (int k = 0; k < passes; ++k)
-        accumulators[k] = s.carry[k] * low;
+        accumulators[k] = uint64_t{s.carry[k]} * low;
 }
 
-uint16_t take_group(uint16_t* cells, uint32_t carry)
+void take_groups(uint16_t* cells, uint64_t carry, int passes, uint16_t* groups)
 {
-    const uint32_t group = cells[0] + carry / 10000;
-    assert(group <= 9999);
-    cells[0] = static_cast<uint16_t>(carry % 10000);
-    return static_cast<uint16_t>(group);
+    assert(passes >= 1 && passes <= 2);
+    uint64_t digits = carry + cells[0] * (passes == 1 ? uint64_t{10000} : uint64_t{100000000});
+    cells[0] = static_cast<uint16_t>(digits % 10000);
+    for (int k = passes; k-- > 0;) {
+        digits /= 10000;
+        groups[k] = static_cast<uint16_t>(digits % 10000);
+    }
+    assert(digits <= 9999);
 }

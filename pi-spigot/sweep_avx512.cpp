@@ -8,7 +8,7 @@
 #include "vector_layer_end.h"
 
 void sweep_block_avx512(uint16_t* cells, const void* reciprocals, int first, int count, unsigned low,
-                        unsigned high, uint32_t* accumulators)
+                        unsigned high, uint64_t* accumulators)
 {
     const double* doubles = static_cast<const double*>(reciprocals);
     sweep_block_of<lanes_avx512::Doubles, PI_SPIGOT_AVX512_VECTORS>(cells, doubles, first, count, low, high,

@@ -8,14 +8,20 @@
 // to vector_layer_end.h: how the kernel's functions are compiled for the
 // level, and its loops over the vectors unrolled whole.
 //
-// Like the scalar sweep's slant, in round i the batch's pass k steps on cell
-// i + k, which pass k - 1 left in the round before. Pass k = l V + g is lane
-// l of vector g: so vector g takes in its cells as vector g - 1 left them,
-// lane for lane, and only vector 0 takes them across lanes, from the last
-// vector's lanes one up, with a new cell from the table in lane 0; the last
-// vector's last lane gives its cell back to the table. One move across lanes
-// a round, where a pass a lane would take one for every vector. Each lane
-// carries its own pass's carry down, as the weighted carry.
+// Each lane takes two passes at once, as one group (sweep.h): pass 2k and
+// 2k + 1 of the batch are lane group k, so that one step brings a cell
+// through both. The second pass starts 14 cells below the first: on those
+// cells the lane steps for the first alone, and on the last of them it
+// weighs its carry for both.
+//
+// Like the scalar sweep's slant, in round i the batch's group k steps on cell
+// i + k, which group k - 1 left in the round before. Group k = l V + g is
+// lane l of vector g: so vector g takes in its cells as vector g - 1 left
+// them, lane for lane, and only vector 0 takes them across lanes, from the
+// last vector's lanes one up, with a new cell from the table in lane 0; the
+// last vector's last lane gives its cell back to the table. One move across
+// lanes a round, where a group a lane would take one for every vector. Each
+// lane carries its own group's carry down, as the weighted carry.
 //
 // Lane l of vector g steps on cell i + g + l V: its radix and reciprocal are
 // those of cells V apart, no run of the table. So the round's radixes come
@@ -26,30 +32,35 @@
 //
 // Each step is the scalar step's (sweep.cpp) in doubles, every value an
 // integer below 2^53, held exactly: at cell j, of radix d = 2j + 1 and
-// reciprocal r (1/d rounded), from the cell c and the weighted carry w,
-//   n = c 10000 + w;  q = floor(n r + 2^-18);  w' = q j;  c' = n - q d,
-// the first, the second and the last fused multiply-adds, rounded once.
-// It is exact: c <= 2j < 2^16 and w < 2^31 - 10000 c (the dividends are the
-// scalar passes' own, below 2^31), so n is an integer below 2^31 and the
-// product and sum are exact. The floor of n r + 2^-18, rounded once, is
-// floor(n/d), as prepare_double_reciprocals proves (sweep.cpp): so q is the
-// quotient, below 2^31 / 3. Then q j < n/2 is exact, and so is c' = n - q d,
-// in [0, d), which the multiply-add rounds once from the exact difference.
-// The window's indexes and radixes are integers below 2^17 in magnitude, one
-// less and two less than the entry's before, exactly. So the layer's mul_add,
-// neg_mul_add and mul need only round as IEEE's operations do, and its other
-// operations be exact, as add, sub, floor, compares and moves of integers
-// below 2^53 are; none is fused with another nor reordered (the instance
-// files are built with -ffp-contract=off).
+// reciprocal r (1/d rounded up), from the cell c and the weighted carry w,
+//   n = c S + w;  q = floor(n r);  w' = q j T;  c' = n - q d,
+// with S = 10^8 for both passes, 10000 for the first alone, and T = 10000 on
+// the first pass's last cell alone, else 1; the first and the last fused
+// multiply-adds, rounded once. It is exact, since n is an integer below 2^44:
+// c < 62047, 2000 before the first pass and at most 2j after. For the first pass alone, n is the scalar pass's own
+// dividend, below 2^31, and q j T below 10000 2^30. For both, w is below
+// 10000 2^30 from the first's last cell, or q j < n/2 from the cell above,
+// since q <= n/d: so n < 62047 10^8 + 10000 2^30 < 1.8 10^13 < 2^44, and
+// stays below it from cell to cell, as 62047 10^8 + 2^43 < 2^44. The floor
+// of n r, rounded once, is floor(n/d), as prepare_double_reciprocals proves
+// (sweep.cpp): so q is the quotient, and q j T and c' = n - q d are exact
+// integers, c' in [0, d), which the multiply-add rounds once from the exact
+// difference. The window's indexes and radixes are integers below 2^17 in
+// magnitude, one less and two less than the entry's before, exactly. So the
+// layer's mul_add, neg_mul_add and mul need only round as IEEE's operations
+// do, and its other operations be exact, as add, sub, floor, compares and
+// moves of integers below 2^53 are; none is fused with another nor
+// reordered (the instance files are built with -ffp-contract=off).
 //
 // A block is self-contained, as the scalar sweep's: the rounds at its top,
-// while lanes enter it, and the drain at its bottom, while the last lanes go
-// on below the first, are edge rounds, in which a lane outside its stretch
-// passes the cell it takes on unchanged and keeps its carry; those cells
-// reach the last lane and the table like the others. Between the edges all
-// lanes step with no masks. The window holds the reciprocal 0 for every cell
-// outside the block, whose lanes step on nothing, so that the kernel reads
-// the table only within the block, where its wavefront has filled it.
+// while lanes enter it or step for a first pass alone, and the drain at its
+// bottom, while the last lanes go on below the first, are edge rounds, in
+// which a lane outside its stretch passes the cell it takes on unchanged and
+// keeps its carry; those cells reach the last lane and the table like the
+// others. Between the edges all lanes step for both passes with no masks.
+// The window holds the reciprocal 0 for every cell outside the block, whose
+// lanes step on nothing, so that the kernel reads the table only within the
+// block, where its wavefront has filled it.
 #ifndef PI_SPIGOT_SWEEP_GENERIC_H
 #define PI_SPIGOT_SWEEP_GENERIC_H
 
@@ -62,12 +73,13 @@
 
 namespace {
 
-// The lanes between rounds: lane l of vector g is the batch's pass l V + g.
+// The lanes between rounds: lane l of vector g is the batch's group l V + g.
 template <class D, int V>
 struct SweepLanes {
     D cell[V];      // the cells that the lanes left in the round before
     D weighted[V];  // each lane's carry times the weight of its next cell
     D top[V];       // each lane steps on cells below its top alone
+    D second[V];    // the length of its second pass: from there up, it steps for the first alone
 };
 
 // Window entry m: the index, the radix and the reciprocal of the radix of
@@ -109,15 +121,23 @@ PI_VECTOR_INLINE void enter_round(Window<D, V>& window, int i, double reciprocal
 }
 
 // The step of each lane on the cell of index j, of radix 2j + 1, of which
-// `cell_in` brings in the value and `cell` leaves the new one. See the top
-// of the file.
+// `cell_in` brings in the value and `cell` leaves the new one: for both
+// passes, or for the first alone with `scale` 10000 and `weight` 10000 j on
+// its last cell. See the top of the file.
 template <class D>
-PI_VECTOR_INLINE void step(D cell_in, D reciprocal, D index, D radix, D& weighted, D& cell)
+PI_VECTOR_INLINE void step(D cell_in, D scale, D reciprocal, D weight, D radix, D& weighted, D& cell)
 {
-    const D n = mul_add(cell_in, D::splat(10000.0), weighted);
-    const D q = round_down(mul_add(n, reciprocal, D::splat(0x1p-18)));
-    weighted = mul(q, index);
+    const D n = mul_add(cell_in, scale, weighted);
+    const D q = round_down(mul(n, reciprocal));
+    weighted = mul(q, weight);
     cell = neg_mul_add(q, radix, n);
+}
+
+// Both passes' scale.
+template <class D>
+PI_VECTOR_INLINE D both_passes()
+{
+    return D::splat(1e8);
 }
 
 // The cell that the last lane left, for the table.
@@ -151,7 +171,8 @@ PI_VECTOR_INLINE void full_rounds(uint16_t* cells, const double* reciprocals, in
         PI_VECTOR_UNROLL
         for (int g = V - 1; g >= 0; --g) {
             const Radixes<D>& at = window_entry(window, i + g);
-            step(g == 0 ? in : cell[g - 1], at.reciprocal, at.index, at.radix, weighted[g], cell[g]);
+            step(g == 0 ? in : cell[g - 1], both_passes<D>(), at.reciprocal, at.index, at.radix, weighted[g],
+                 cell[g]);
         }
         cells[i + lanes - 1] = last_cell(cell[V - 1]);
     }
@@ -163,7 +184,8 @@ PI_VECTOR_INLINE void full_rounds(uint16_t* cells, const double* reciprocals, in
 }
 
 // Edge rounds i = from - 1 down to `to`: lane l of vector g steps where low
-// <= i + g + l V < top, and passes its cell on elsewhere. At the top, lane 0
+// <= i + g + l V < top, for its first pass alone from its second's length
+// up, and passes its cell on elsewhere. At the top, lane 0
 // takes cell i; in the drain, below the block, it takes nothing, and the
 // indexes below cell 0 are negative, below low, out of every stretch. The
 // last lane's cell goes to the table once lane 0 has taken it from there
@@ -183,9 +205,11 @@ PI_VECTOR_FUNCTION void edge_rounds(uint16_t* cells, const double* reciprocals, 
             const Radixes<D>& at = window_entry(window, i + g);
             const D cell_in = g == 0 ? in : s.cell[g - 1];
             const typename D::Mask active = both(at_least(at.index, first), below(at.index, s.top[g]));
+            const D scale = select(at_least(at.index, s.second[g]), D::splat(10000.0), both_passes<D>());
+            const D weight = select(not_equal(at.index, s.second[g]), at.index, mul(at.index, D::splat(10000.0)));
             D weighted = s.weighted[g];
             D cell;
-            step(cell_in, at.reciprocal, at.index, at.radix, weighted, cell);
+            step(cell_in, scale, at.reciprocal, weight, at.radix, weighted, cell);
             s.weighted[g] = select(active, weighted, s.weighted[g]);
             s.cell[g] = select(active, cell, cell_in);
         }
@@ -194,32 +218,43 @@ PI_VECTOR_FUNCTION void edge_rounds(uint16_t* cells, const double* reciprocals, 
     }
 }
 
-// sweep_block's contract (sweep.h) for up to D::width V passes, on the level
-// of D.
+// sweep_block's contract (sweep.h) for up to 2 D::width V passes, in groups
+// of two, on the level of D.
 template <class D, int V>
 PI_VECTOR_FUNCTION void sweep_block_of(uint16_t* cells, const double* reciprocals, int first, int count,
-                                       unsigned low, unsigned high, uint32_t* accumulators)
+                                       unsigned low, unsigned high, uint64_t* accumulators)
 {
     constexpr int width = D::width;
     constexpr int lanes = width * V;
-    static_assert(lanes <= sweep_kernel_passes_at_most, "a batch's state holds the lanes");
-    assert(first >= 0 && count >= 1 && count <= lanes && first + count <= spigot_passes);
+    static_assert(sweep_vector_passes_a_lane * lanes <= sweep_kernel_passes_at_most &&
+                      lanes <= sweep_kernel_carries_at_most,
+                  "a batch's state holds the lanes");
+    assert(first >= 0 && count >= 1 && count <= sweep_vector_passes_a_lane * lanes && first + count <= spigot_passes);
     assert(low >= 1 && low <= high && high <= spigot_cells);
-    // Each pass's stretch, [low, top); a pass past the batch's, or one that
-    // ends below the block, has none and its lane passes every cell on.
-    // Pass k = l V + g is at [g * width + l] in the vectors' arrays.
+    // Each group's stretch, [low, top), and its second pass's length (0 for
+    // none); a group past the batch's, or one that ends below the block, has
+    // no stretch and its lane passes every cell on. Group k = l V + g is at
+    // [g * width + l] in the vectors' arrays.
+    const int groups = (count + 1) / sweep_vector_passes_a_lane;
     double tops[lanes];
+    double seconds[lanes];
     double weighted[lanes];
-    int full_top = static_cast<int>(high);  // below it, every lane steps: min of top[k] - k
+    int full_top = static_cast<int>(high);  // below it, every lane steps for both: min of second[k] - k
     int first_top = static_cast<int>(low);
     for (int k = 0; k < lanes; ++k) {
         unsigned top = low;
-        if (k < count)
-            top = std::max(std::min<unsigned>(pass_length(first + k), high), low);
+        int second = 0;
+        if (k < groups) {
+            const int pass = first + sweep_vector_passes_a_lane * k;
+            top = std::max(std::min<unsigned>(pass_length(pass), high), low);
+            if (sweep_vector_passes_a_lane * k + 1 < count)
+                second = static_cast<int>(pass_length(pass + 1));
+        }
         const int at = k % V * width + k / V;
         tops[at] = top;
-        weighted[at] = k < count ? accumulators[k] : 0;
-        full_top = std::min(full_top, static_cast<int>(top) - k);
+        seconds[at] = second;
+        weighted[at] = k < groups ? static_cast<double>(accumulators[k]) : 0;
+        full_top = std::min(full_top, std::min(static_cast<int>(top), second) - k);
         if (k == 0)
             first_top = static_cast<int>(top);
     }
@@ -231,6 +266,7 @@ PI_VECTOR_FUNCTION void sweep_block_of(uint16_t* cells, const double* reciprocal
         s.cell[g] = D::splat(0.0);
         s.weighted[g] = D::load(weighted + width * g);
         s.top[g] = D::load(tops + width * g);
+        s.second[g] = D::load(seconds + width * g);
     }
     // The window's entries above the first round, for cells from first_top
     // up, on which no lane steps.
@@ -252,8 +288,8 @@ PI_VECTOR_FUNCTION void sweep_block_of(uint16_t* cells, const double* reciprocal
     PI_VECTOR_UNROLL
     for (int g = 0; g < V; ++g)
         store(weighted + width * g, s.weighted[g]);
-    for (int k = 0; k < count; ++k)
-        accumulators[k] = static_cast<uint32_t>(weighted[k % V * width + k / V]);
+    for (int k = 0; k < groups; ++k)
+        accumulators[k] = static_cast<uint64_t>(weighted[k % V * width + k / V]);
 }
 
 }  // namespace

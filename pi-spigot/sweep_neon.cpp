@@ -8,7 +8,7 @@
 #include "vector_layer_end.h"
 
 void sweep_block_neon(uint16_t* cells, const void* reciprocals, int first, int count, unsigned low,
-                      unsigned high, uint32_t* accumulators)
+                      unsigned high, uint64_t* accumulators)
 {
     sweep_block_of<lanes_neon::Doubles, PI_SPIGOT_NEON_VECTORS>(cells, static_cast<const double*>(reciprocals), first,
                                                                 count, low, high, accumulators);

@@ -43,10 +43,10 @@ constexpr int ring = wavefront_ring_at_most;
 constexpr int write_step = block_count;
 constexpr int batch_steps = block_count + 1;
 
-// A batch at work: the weighted carries of its passes from one block to the
-// next, then its groups of digits until they are written.
+// A batch at work: the weighted carries of its groups of passes from one
+// block to the next, then its groups of digits until they are written.
 struct alignas(64) Batch {
-    uint32_t accumulators[sweep_kernel_passes_at_most];
+    uint64_t accumulators[sweep_kernel_carries_at_most];
     uint16_t groups[sweep_kernel_passes_at_most];
 };
 
@@ -104,8 +104,9 @@ void run_task(Spigot& s, int first, const WavefrontTask& last)
     Batch& batch = s.batches[last.batch % ring];
     const int last_block = std::min(last.step, write_step - 1);
     if (first <= last_block) {
+        const int a_carry = s.kernel.passes_a_carry;
         if (first == 0)
-            std::fill(batch.accumulators, batch.accumulators + sweep_kernel_passes_at_most, 0);
+            std::fill(batch.accumulators, batch.accumulators + (count + a_carry - 1) / a_carry, 0);
         const unsigned top = static_cast<unsigned>(block_count - 1 - first);
         const unsigned bottom = static_cast<unsigned>(block_count - 1 - last_block);
         const unsigned low = std::max(bottom * block_cells, 1u);
@@ -116,8 +117,9 @@ void run_task(Spigot& s, int first, const WavefrontTask& last)
         // the groups, in pass order: the next batch's bottom block waits for
         // cell 0.
         if (bottom == 0)
-            for (int k = 0; k < count; ++k)
-                batch.groups[k] = take_group(run.cells, batch.accumulators[k]);
+            for (int k = 0; k < count; k += a_carry)
+                take_groups(run.cells, batch.accumulators[k / a_carry], std::min(a_carry, count - k),
+                            batch.groups + k);
     }
     if (last.step == write_step && !write_groups(run, batch.groups, count))
         wavefront_stop(s.wavefront);

@@ -1,14 +1,15 @@
 // The spigot's cell step alone, written once for any level: the level's file
 // includes its layer and the kernel (sweep_generic.h), then this, and makes
-// register_spigot_steps<D> its entry. The step is the kernel's own step, on
-// the kernel's values: each chain is a lane stepping on cell step_cell again
-// and again, taking in its own carry and the cell it left, as the next pass
-// would. So n = 10000 c + w stays below 2 10000 (2j + 1) < 2^31, as the
-// kernel's proof asks: the carry times j is below half the n before, and the
-// cell below the radix. The cell's reciprocal, index and radix are the same
-// from step to step, where the kernel's change with the cell: the floor
-// leaves out their loads and sums, as it leaves out the cells' passing from
-// lane to lane.
+// register_spigot_steps<D> its entry. The step is the kernel's own step for
+// two passes at once, on the kernel's values: each chain is a lane stepping
+// on cell step_cell again and again, taking in its own carry and the cell it
+// left, as the next group of passes would. So n = 10^8 c + w stays below
+// 2 10^8 (2j + 1) < 2^44, as the kernel's proof asks: the carry times j is
+// below half the n before, and the cell below the radix. The cell's
+// reciprocal, index and radix are the same from step to step, where the
+// kernel's change with the cell: the floor leaves out their loads and sums,
+// as it leaves out the cells' passing from lane to lane. A step is two
+// passes' cell-steps, and ns_per_step the time of one of them.
 #ifndef PI_BENCH_STEPS_SPIGOT_STEPS_H
 #define PI_BENCH_STEPS_SPIGOT_STEPS_H
 
@@ -43,14 +44,14 @@ PI_VECTOR_FUNCTION void spigot_step(benchmark::State& state)
         for (int s = 0; s < steps_an_iteration; ++s) {
             PI_VECTOR_UNROLL
             for (int c = 0; c < C; ++c)
-                step(cell[c], reciprocal, index, radix, weighted[c], cell[c]);
+                step(cell[c], both_passes<D>(), reciprocal, index, radix, weighted[c], cell[c]);
         }
         for (int c = 0; c < C; ++c) {
             benchmark::DoNotOptimize(weighted[c]);
             benchmark::DoNotOptimize(cell[c]);
         }
     }
-    report_steps(state, C * D::width);
+    report_steps(state, sweep_vector_passes_a_lane * C * D::width);
 }
 
 // The step on 1 to C chains, as "spigot_step/LEVEL/chains:C".

@@ -119,29 +119,27 @@ TEST(SpigotReciprocals, AreExactForEveryRadix)
 }
 
 // The vector kernels' reciprocal r of every radix d, in a double, gives the
-// quotient of each dividend as floor(n r + 2^-18), rounded once by a fused
-// multiply-add. It does when r is 1/d to within 2^-53 (d r - 1 is exact in a
-// multiply-add: a multiple of r's ulp, 2^-68 or more, below 2^15 of them),
-// 1/d exceeds 2^-16, and n r stays below 2^30 (sweep.cpp); the kernel's
-// other values are integers below 2^31, exact in a double: the dividend, the
-// cell times 10000, and the quotient times the index and times the radix.
+// quotient of each dividend n below 2^45 as floor(n r), rounded once. It
+// does when r is 1/d rounded up, within 2^-52 of it (d r - 1 is exact in a
+// multiply-add: a multiple of r's ulp, 2^-68 or more, below 2^16 of them),
+// and n + d < 2^51 (sweep.cpp); the kernel's other values are integers
+// below 2^45, exact in a double.
 TEST(SpigotReciprocals, InDoublesAreExactForEveryRadix)
 {
     const std::vector<double> r = double_reciprocals();
-    const uint64_t top = (uint64_t{1} << 31) - 1;  // the largest dividend
     for (uint32_t i = 1; i < spigot_cells; ++i) {
         const uint64_t d = 2 * uint64_t{i} + 1;
-        ASSERT_LE(std::fabs(std::fma(r[i], static_cast<double>(d), -1.0)), 0x1p-53) << "cell " << i;
-        ASSERT_LT(d, uint64_t{1} << 16) << "cell " << i;
-        ASSERT_LT(static_cast<double>(top) * r[i] + 0x1p-18, 0x1p30) << "cell " << i;
-        ASSERT_LT(10000 * (d - 1), uint64_t{1} << 31) << "cell " << i;
-        ASSERT_LE(top / d * d, top) << "cell " << i;
-        // And at the ends: the largest dividend, and either side of the
-        // largest multiple of d below 2^31, where n/d is closest to its
-        // floor and furthest above it.
-        for (uint64_t n : {top, top / d * d, top / d * d - 1, d - 1, d, uint64_t{0}}) {
-            ASSERT_EQ(std::floor(std::fma(static_cast<double>(n), r[i], 0x1p-18)), static_cast<double>(n / d))
-                << n << " over " << d;
+        const double excess = std::fma(r[i], static_cast<double>(d), -1.0);
+        ASSERT_GT(excess, 0.0) << "cell " << i;
+        ASSERT_LE(excess, 0x1p-52) << "cell " << i;
+        // And at the ends of the dividends of one pass and of two at once,
+        // either side of the largest multiple of d below each, where n/d
+        // is closest to its floor and furthest above it.
+        for (uint64_t top : {(uint64_t{1} << 31) - 1, (uint64_t{1} << 45) - 1}) {
+            for (uint64_t n : {top, top / d * d, top / d * d - 1, d - 1, d, uint64_t{0}}) {
+                ASSERT_EQ(std::floor(static_cast<double>(n) * r[i]), static_cast<double>(n / d))
+                    << n << " over " << d;
+            }
         }
     }
 }
@@ -221,7 +219,14 @@ constexpr int plain_vectors(int width)
 
 int sweeper_passes(const Sweeper& s)
 {
-    return s.plain_width != 0 ? s.plain_width * plain_vectors(s.plain_width) : sweep_kernels[s.level].passes;
+    return s.plain_width != 0 ? sweep_vector_passes_a_lane * s.plain_width * plain_vectors(s.plain_width)
+                              : sweep_kernels[s.level].passes;
+}
+
+// The passes of a sweeper's group, whose carries one accumulator holds.
+int sweeper_passes_a_carry(const Sweeper& s)
+{
+    return s.plain_width != 0 ? sweep_vector_passes_a_lane : sweep_kernels[s.level].passes_a_carry;
 }
 
 // The doubles in a vector of a level's kernel: none for the plain level's,
@@ -237,7 +242,7 @@ int sweeper_vectors(const Sweeper& s)
     if (s.plain_width != 0)
         return plain_vectors(s.plain_width);
     const int width = level_width(s.level);
-    return width != 0 ? sweeper_passes(s) / width : 0;
+    return width != 0 ? sweeper_passes(s) / sweeper_passes_a_carry(s) / width : 0;
 }
 
 // The reciprocals that a sweeper takes: a level's kernel's, or the vector
@@ -248,7 +253,7 @@ void (*sweeper_prepare(const Sweeper& s))(void*, unsigned, unsigned)
 }
 
 void sweeper_block(const Sweeper& s, uint16_t* cells, const void* table, int first, int count, unsigned low,
-                   unsigned high, uint32_t* accumulators)
+                   unsigned high, uint64_t* accumulators)
 {
     const double* reciprocals = static_cast<const double*>(table);
     switch (s.plain_width) {
@@ -353,7 +358,7 @@ TEST_P(SweepAgainstStraightforward, LeavesTheSameTableAndGroups)
     Ran expected = before;
     run_straightforward(expected, c.first, count);
     Ran swept = before;
-    std::vector<uint32_t> accumulators(sweep_kernel_passes_at_most, 0);
+    std::vector<uint64_t> accumulators(sweep_kernel_carries_at_most, 0);
     const unsigned length = pass_length(c.first);
     for (unsigned j = (length - 1) / c.block + 1; j-- > 0;) {
         const unsigned low = std::max(j * c.block, 1u);
@@ -361,10 +366,16 @@ TEST_P(SweepAgainstStraightforward, LeavesTheSameTableAndGroups)
         if (low < high)
             sweeper_block(c.sweeper, swept.cells.data(), r.data(), c.first, count, low, high, accumulators.data());
     }
-    for (int k = 0; k < count; ++k) {
-        char four[8];
-        std::snprintf(four, sizeof four, "%04d", take_group(swept.cells.data(), accumulators[static_cast<size_t>(k)]));
-        swept.text += four;
+    const int a_carry = sweeper_passes_a_carry(c.sweeper);
+    for (int k = 0; k < count; k += a_carry) {
+        uint16_t groups[2];
+        const int passes = std::min(a_carry, count - k);
+        take_groups(swept.cells.data(), accumulators[static_cast<size_t>(k / a_carry)], passes, groups);
+        for (int g = 0; g < passes; ++g) {
+            char four[8];
+            std::snprintf(four, sizeof four, "%04d", groups[g]);
+            swept.text += four;
+        }
     }
     EXPECT_EQ(swept.text, expected.text);
     EXPECT_TRUE(swept.cells == expected.cells) << "the tables differ";
@@ -374,10 +385,12 @@ std::vector<SweepCase> sweep_cases()
 {
     std::vector<SweepCase> cases;
     // The plain layer, slow to run unoptimized, from two passes and short of
-    // none or two: each edge of a block and of a batch all the same. A pass
-    // a lane runs across the vectors, lane by lane: a batch of one pass, and
-    // one of a pass more than the vectors, which fills lane 0 of each and
-    // lane 1 of the first alone (on the plain layer from pass 0 alone).
+    // none or two: each edge of a block and of a batch all the same. Short
+    // of one, the last lane of a vector kernel has one pass, not two. A lane
+    // a group runs across the vectors, lane by lane: a batch of one pass,
+    // one of two, and ones of a group more than the vectors, its last pass
+    // or its last two in lane 1 of the first vector alone (on the plain
+    // layer from pass 0 alone).
     for (const Sweeper& sweeper : sweepers()) {
         const int passes = sweeper_passes(sweeper);
         const int vectors = sweeper_vectors(sweeper);
@@ -385,7 +398,8 @@ std::vector<SweepCase> sweep_cases()
             for (int first : {0, 1, 200}) {
                 std::vector<int> fewer = {0, 1, 2};
                 if (vectors != 0 && (sweeper.plain_width == 0 || first == 0))
-                    fewer.insert(fewer.end(), {passes - 1, passes - vectors - 1});
+                    fewer.insert(fewer.end(), {passes - 1, passes - 2, passes - 2 * vectors - 1,
+                                               passes - 2 * vectors - 2});
                 for (int less : fewer)
                     if (sweeper.plain_width == 0 || (first != 1 && less != 1))
                         cases.push_back({sweeper, first, less, block});
