@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cassert>
-#include <cmath>
 
 #include "spigot.h"
 
@@ -143,23 +142,22 @@ void prepare_reciprocals(void* table, unsigned low, unsigned high)
 
 // The vector kernels' quotient: every dividend n is an integer below 2^45
 // (sweep_generic.h), and every radix d = 2i + 1 lies in [3, 62047]; the
-// reciprocal r is 1/d rounded up to a double, (1 + u)/d with 0 < u < 2^-52
-// (1/d is never a double: d is odd and above 1). With k = floor(n/d), the
-// exact n r = (n/d)(1 + u) is at least n/d >= k, so n r rounded once is at
-// least k, a double. And n/d is at most k + 1 - 1/d, so n r is below
-// k + 1 - 1/d + (k + 1) u, short of k + 1 by more than (k + 1) 2^-53, half an
-// ulp of k + 1, since 1/d > (k + 1)(2^-52 + 2^-53) as n + d < 2^51: rounded,
-// it stays below k + 1. Its floor is k.
+// reciprocal r is (1 + 2^-52)/d rounded, within 2^-53 of it relatively, so
+// r = (1 + u)/d with 0 < u < 2^-51: 1/d from just above. (So r costs one
+// division, as 1/d rounded to nearest would, where 1/d rounded up takes a
+// test of each and a step to the next double, which made the table 8 times
+// as slow to fill.) With k = floor(n/d), the exact n r = (n/d)(1 + u) is at
+// least n/d >= k, so n r rounded once is at least k, a double. And n/d is at
+// most k + 1 - 1/d, so n r is below k + 1 - 1/d + (k + 1) u, short of k + 1
+// by more than (k + 1) 2^-53, half an ulp of k + 1, since 1/d exceeds
+// (k + 1)(2^-51 + 2^-53) as n + d < 2^50: rounded, it stays below k + 1.
+// Its floor is k.
 void prepare_double_reciprocals(void* table, unsigned low, unsigned high)
 {
     assert(low >= 1 && low <= high && high <= spigot_cells);
     double* reciprocals = static_cast<double*>(table);
-    for (uint32_t i = low; i < high; ++i) {
-        const double radix = 2 * i + 1;
-        const double nearest = 1.0 / radix;
-        // d r - 1, exact in a multiply-add: below 1/d when r is below it.
-        reciprocals[i] = std::fma(nearest, radix, -1.0) < 0 ? std::nextafter(nearest, 1.0) : nearest;
-    }
+    for (uint32_t i = low; i < high; ++i)
+        reciprocals[i] = (1.0 + 0x1p-52) / (2 * i + 1);
 }
 
 void sweep_block(uint16_t* cells, const void* table, int first, int count, unsigned low, unsigned high,

@@ -120,9 +120,9 @@ TEST(SpigotReciprocals, AreExactForEveryRadix)
 
 // The vector kernels' reciprocal r of every radix d, in a double, gives the
 // quotient of each dividend n below 2^45 as floor(n r), rounded once. It
-// does when r is 1/d rounded up, within 2^-52 of it (d r - 1 is exact in a
+// does when r exceeds 1/d by less than 2^-51 of it (d r - 1 is exact in a
 // multiply-add: a multiple of r's ulp, 2^-68 or more, below 2^16 of them),
-// and n + d < 2^51 (sweep.cpp); the kernel's other values are integers
+// and n + d < 2^50 (sweep.cpp); the kernel's other values are integers
 // below 2^45, exact in a double.
 TEST(SpigotReciprocals, InDoublesAreExactForEveryRadix)
 {
@@ -131,7 +131,7 @@ TEST(SpigotReciprocals, InDoublesAreExactForEveryRadix)
         const uint64_t d = 2 * uint64_t{i} + 1;
         const double excess = std::fma(r[i], static_cast<double>(d), -1.0);
         ASSERT_GT(excess, 0.0) << "cell " << i;
-        ASSERT_LE(excess, 0x1p-52) << "cell " << i;
+        ASSERT_LT(excess, 0x1p-51) << "cell " << i;
         // And at the ends of the dividends of one pass and of two at once,
         // either side of the largest multiple of d below each, where n/d
         // is closest to its floor and furthest above it.
