@@ -19,10 +19,11 @@
 #define PI_SPIGOT_SWEEP_PASSES 3
 #endif
 
-// Vectors of four passes side by side in an AVX2 sweep (a batch of four times as many passes): the more, the
-// more steps of a round hide each other's latency, and the more edge rounds a block has; past 7, the weighted
-// carries no longer fit the 16 registers with the cells. The figures before 2027-01-03 are those of the kernel
-// in 64-bit integers; the last, those of the kernel whose passes go across the vectors lane by lane.
+// Vectors of four lanes side by side in an AVX2 sweep, two passes a lane (a batch of eight times as many
+// passes): the more, the more steps of a round hide each other's latency, and the more edge rounds a block has;
+// past 7, the weighted carries no longer fit the 16 registers with the cells. The figures before 2027-01-03 are
+// those of the kernel in 64-bit integers; the next two, those of a pass a lane in doubles, then across the
+// vectors lane by lane; the last, of two passes a lane.
 // measured: AMD EPYC (Zen 3, AVX2), 15 virtual CPUs, shared, g++ 12.2, 2026-12-23:
 //   the kernel alone, all passes on one thread: 6 15.5 ms, 5 16.0 to 16.6, 8 16.4, 4 17.4, 3 24.3
 // measured: AMD EPYC (Zen 3, AVX2), 15 virtual CPUs, shared, g++ 12.2, 2027-01-02:
@@ -36,24 +37,28 @@
 // measured: AMD EPYC (Zen 3, AVX2), 15 virtual CPUs, shared, g++ 12.2, 2027-01-03:
 //   the passes across the vectors, whole runs pinned to one processor, 41 each in turn (bench/sweep-tuning):
 //   7 14.3 ms; against 7, 6 1.07, 8 0.93, 9 0.90, 10 0.93; on 15 processors, 5 each, 8 and 9 0.94, 10 0.95
+// measured: AMD EPYC (Zen 3, AVX2), 15 virtual CPUs, shared, g++ 12.2, 2027-01-03:
+//   two passes a lane, whole runs pinned to one processor, 41 each in turn (bench/sweep-tuning): 9 7.7 ms;
+//   against 9, 6 1.14, 7 1.07, 8 1.03, 10 0.97; again, 10 7.7 ms, 11 and 12 0.98, 14 0.97; on 4 processors
+//   (9: 3.5 ms), 8 1.00, 10 0.99, 12 1.01; on 15 (3.4 ms), 8 1.00, 10 0.99, 12 1.02
 #ifndef PI_SPIGOT_AVX2_VECTORS
-#define PI_SPIGOT_AVX2_VECTORS 9
+#define PI_SPIGOT_AVX2_VECTORS 10
 #endif
 
-// Vectors of eight passes side by side in an AVX-512 sweep (a batch of eight times as many passes), in 32
-// registers.
+// Vectors of eight lanes side by side in an AVX-512 sweep, two passes a lane (a batch of 16 times as many
+// passes), in 32 registers.
 // measured: AMD EPYC with AVX-512 (F, CD, BW, DQ, VL, IFMA, VBMI), 15 virtual CPUs, shared, g++ 12.2, 2026-12-25:
 //   the kernel alone: against 6, 8 0.93
 //   the kernel alone, all passes on one thread, medians of 7, three times in turn: 8 6.2 to 6.3 ms, 7 6.5 to
 //   6.6, 6 6.7, 5 7.5, 4 9.6, 3 11.4; whole runs, pinned and on 15 processors: 8 as fast as 6 within the noise
-// unmeasured since the kernel is in doubles and its passes go across the vectors, 2027-01-03: no AVX-512
-// machine at hand; the count of the integer kernel, in the same 32 registers
+// unmeasured since the kernel is in doubles and its passes go across the vectors, two a lane, 2027-01-03: no
+// AVX-512 machine at hand; the count of the integer kernel, in the same 32 registers, 128 passes a batch
 #ifndef PI_SPIGOT_AVX512_VECTORS
 #define PI_SPIGOT_AVX512_VECTORS 8
 #endif
 
-// Vectors of two passes side by side in a NEON sweep, in 32 registers.
-// unmeasured: no 64-bit ARM machine at hand; 24 passes, AVX2's batch when this was set, in twice the registers
+// Vectors of two lanes side by side in a NEON sweep, two passes a lane, in 32 registers.
+// unmeasured: no 64-bit ARM machine at hand; 24 lanes, AVX2's batch when this was set, in twice the registers
 #ifndef PI_SPIGOT_NEON_VECTORS
 #define PI_SPIGOT_NEON_VECTORS 12
 #endif
