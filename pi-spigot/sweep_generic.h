@@ -32,16 +32,17 @@
 //
 // Each step is the scalar step's (sweep.cpp) in doubles, every value an
 // integer below 2^53, held exactly: at cell j, of radix d = 2j + 1 and
-// reciprocal r (1/d rounded up), from the cell c and the weighted carry w,
+// reciprocal r (1/d from just above), from the cell c and the weighted carry w,
 //   n = c S + w;  q = floor(n r);  w' = q j T;  c' = n - q d,
 // with S = 10^8 for both passes, 10000 for the first alone, and T = 10000 on
 // the first pass's last cell alone, else 1; the first and the last fused
 // multiply-adds, rounded once. It is exact, since n is an integer below 2^44:
-// c < 62047, 2000 before the first pass and at most 2j after. For the first pass alone, n is the scalar pass's own
-// dividend, below 2^31, and q j T below 10000 2^30. For both, w is below
-// 10000 2^30 from the first's last cell, or q j < n/2 from the cell above,
-// since q <= n/d: so n < 62047 10^8 + 10000 2^30 < 1.8 10^13 < 2^44, and
-// stays below it from cell to cell, as 62047 10^8 + 2^43 < 2^44. The floor
+// c < 62047, 2000 before the first pass and at most 2j after. For the first
+// pass alone, n is the scalar pass's own dividend, below 2^31, and q j T
+// below 10000 2^30. For both, w is below 10000 2^30 from the first's last
+// cell, or q j < n/2 from the cell above, since q <= n/d: so
+// n < 62047 10^8 + 10000 2^30 < 1.8 10^13 < 2^44, and it stays below that
+// from cell to cell, as 62047 10^8 plus half of 1.8 10^13 is below it. The floor
 // of n r, rounded once, is floor(n/d), as prepare_double_reciprocals proves
 // (sweep.cpp): so q is the quotient, and q j T and c' = n - q d are exact
 // integers, c' in [0, d), which the multiply-add rounds once from the exact
