@@ -11,7 +11,9 @@
 #include <cstring>
 #include <cstdint>
 #include <cstdio>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "lane_doubles_plain.h"
@@ -340,6 +342,20 @@ struct SweepCase {
 
 class SweepAgainstStraightforward : public testing::TestWithParam<SweepCase> {};
 
+// The straightforward passes from the filled table up to pass `first`, then
+// `count` more, kept for the cases that ask again: each batch's runs in
+// blocks of every size, and the emulators', which take minutes over them.
+const Ran& straightforward_batch(int first, int count)
+{
+    static std::map<std::pair<int, int>, Ran> runs;
+    const auto known = runs.find({first, count});
+    if (known != runs.end())
+        return known->second;
+    Ran ran = count == 0 ? run_straightforward(first) : straightforward_batch(first, 0);
+    run_straightforward(ran, first, count);
+    return runs.emplace(std::make_pair(first, count), ran).first->second;
+}
+
 // One batch of a kernel over the table in blocks of any size, as a wavefront
 // sweeps it, from the top down with the carries from block to block: blocks
 // shorter than the batch's slant, and a batch short of passes, whose lanes
@@ -352,12 +368,8 @@ TEST_P(SweepAgainstStraightforward, LeavesTheSameTableAndGroups)
         GTEST_SKIP() << not_here(c.sweeper.level);
     const Reciprocals r = reciprocals_of(sweeper_prepare(c.sweeper));
     const int count = sweeper_passes(c.sweeper) - c.less;
-    Ran before{Cells(spigot_cells), "", true};
-    spigot_fill(before.cells.data());
-    run_straightforward(before, 0, c.first);
-    Ran expected = before;
-    run_straightforward(expected, c.first, count);
-    Ran swept = before;
+    const Ran& expected = straightforward_batch(c.first, count);
+    Ran swept = straightforward_batch(c.first, 0);
     std::vector<uint64_t> accumulators(sweep_kernel_carries_at_most, 0);
     const unsigned length = pass_length(c.first);
     for (unsigned j = (length - 1) / c.block + 1; j-- > 0;) {
