@@ -8,8 +8,8 @@
 // to vector_layer_end.h: how the kernel's functions are compiled for the
 // level, and its loops over the vectors unrolled whole.
 //
-// Each lane takes two passes at once, as one group (sweep.h): pass 2k and
-// 2k + 1 of the batch are lane group k, so that one step brings a cell
+// Each lane takes two passes at once, as one group (sweep.h): passes 2k and
+// 2k + 1 of the batch are group k, a lane's, so that one step brings a cell
 // through both. The second pass starts 14 cells below the first: on those
 // cells the lane steps for the first alone, and on the last of them it
 // weighs its carry for both.
@@ -42,9 +42,9 @@
 // below 10000 2^30. For both, w is below 10000 2^30 from the first's last
 // cell, or q j < n/2 from the cell above, since q <= n/d: so
 // n < 62047 10^8 + 10000 2^30 < 1.8 10^13 < 2^44, and it stays below that
-// from cell to cell, as 62047 10^8 plus half of 1.8 10^13 is below it. The floor
-// of n r, rounded once, is floor(n/d), as prepare_double_reciprocals proves
-// (sweep.cpp): so q is the quotient, and q j T and c' = n - q d are exact
+// from cell to cell, as 62047 10^8 plus half of 1.8 10^13 is below it. The
+// floor of n r, rounded once, is floor(n/d), as prepare_double_reciprocals
+// proves (sweep.cpp): so q is the quotient, and q j T and c' = n - q d are exact
 // integers, c' in [0, d), which the multiply-add rounds once from the exact
 // difference. The window's indexes and radixes are integers below 2^17 in
 // magnitude, one less and two less than the entry's before, exactly. So the
@@ -186,12 +186,12 @@ PI_VECTOR_INLINE void full_rounds(uint16_t* cells, const double* reciprocals, in
 
 // Edge rounds i = from - 1 down to `to`: lane l of vector g steps where low
 // <= i + g + l V < top, for its first pass alone from its second's length
-// up, and passes its cell on elsewhere. At the top, lane 0
-// takes cell i; in the drain, below the block, it takes nothing, and the
-// indexes below cell 0 are negative, below low, out of every stretch. The
-// last lane's cell goes to the table once lane 0 has taken it from there
-// (i + lanes - 1 < first_top): in a block shorter than the slant, the drain
-// begins before the lanes have all entered.
+// up, and passes its cell on elsewhere. At the top, lane 0 takes cell i; in
+// the drain, below the block, it takes nothing, and the indexes below cell 0
+// are negative, below low, out of every stretch. The last lane's cell goes
+// to the table once lane 0 has taken it from there (i + lanes - 1 <
+// first_top): in a block shorter than the slant, the drain begins before the
+// lanes have all entered.
 template <class D, int V, bool Drain>
 PI_VECTOR_FUNCTION void edge_rounds(uint16_t* cells, const double* reciprocals, int from, int to, unsigned low,
                                     int first_top, Window<D, V>& window, SweepLanes<D, V>& s)
@@ -236,7 +236,7 @@ PI_VECTOR_FUNCTION void sweep_block_of(uint16_t* cells, const double* reciprocal
     // none); a group past the batch's, or one that ends below the block, has
     // no stretch and its lane passes every cell on. Group k = l V + g is at
     // [g * width + l] in the vectors' arrays.
-    const int groups = (count + 1) / sweep_vector_passes_a_lane;
+    const int groups = (count + sweep_vector_passes_a_lane - 1) / sweep_vector_passes_a_lane;
     double tops[lanes];
     double seconds[lanes];
     double weighted[lanes];
