@@ -219,6 +219,14 @@ PI_VECTOR_FUNCTION void edge_rounds(uint16_t* cells, const double* reciprocals, 
     }
 }
 
+// Where group k = l V + g, lane l of vector g, is in an array of the
+// vectors' lanes one after the other.
+template <class D, int V>
+constexpr int group_slot(int k)
+{
+    return k % V * D::width + k / V;
+}
+
 // sweep_block's contract (sweep.h) for up to 2 D::width V passes, in groups
 // of two, on the level of D.
 template <class D, int V>
@@ -234,13 +242,12 @@ PI_VECTOR_FUNCTION void sweep_block_of(uint16_t* cells, const double* reciprocal
     assert(low >= 1 && low <= high && high <= spigot_cells);
     // Each group's stretch, [low, top), and its second pass's length (0 for
     // none); a group past the batch's, or one that ends below the block, has
-    // no stretch and its lane passes every cell on. Group k = l V + g is at
-    // [g * width + l] in the vectors' arrays.
+    // no stretch and its lane passes every cell on; each at its group_slot.
     const int groups = (count + sweep_vector_passes_a_lane - 1) / sweep_vector_passes_a_lane;
     double tops[lanes];
     double seconds[lanes];
     double weighted[lanes];
-    int full_top = static_cast<int>(high);  // below it, every lane steps for both: min of second[k] - k
+    int full_top = static_cast<int>(high);  // below it, every lane steps for both: min of min(top, second) - k
     int first_top = static_cast<int>(low);
     for (int k = 0; k < lanes; ++k) {
         unsigned top = low;
@@ -251,7 +258,7 @@ PI_VECTOR_FUNCTION void sweep_block_of(uint16_t* cells, const double* reciprocal
             if (sweep_vector_passes_a_lane * k + 1 < count)
                 second = static_cast<int>(pass_length(pass + 1));
         }
-        const int at = k % V * width + k / V;
+        const int at = group_slot<D, V>(k);
         tops[at] = top;
         seconds[at] = second;
         weighted[at] = k < groups ? static_cast<double>(accumulators[k]) : 0;
@@ -290,7 +297,7 @@ PI_VECTOR_FUNCTION void sweep_block_of(uint16_t* cells, const double* reciprocal
     for (int g = 0; g < V; ++g)
         store(weighted + width * g, s.weighted[g]);
     for (int k = 0; k < groups; ++k)
-        accumulators[k] = static_cast<uint64_t>(weighted[k % V * width + k / V]);
+        accumulators[k] = static_cast<uint64_t>(weighted[group_slot<D, V>(k)]);
 }
 
 }  // namespace
