@@ -132,6 +132,20 @@
 #define PI_SERIES_LANE_NEON_STRIP_VECTORS_FEW_TERMS 4
 #endif
 
+// The rows below which the kernel of the lanes runs one or two terms in the
+// strips of three or four: a strip of one or two terms fills and drains more
+// lanes at a block's edges than a short block pays for.
+// measured: AMD EPYC (Zen 3, AVX2), 15 virtual CPUs, shared, g++ 12.2, 2027-01-03:
+//   whole runs pinned, 31 each in turn, against none (every block of one or
+//   two terms in strips of 4 vectors): 128 rows 0.97 at 1000 decimals, 0.99
+//   at 3000 (1.322 ms against 1.341), 0.99 at 6000 and 10000, 1.00 at 94835;
+//   on 4 processors 0.99 at 10000 and 1.00 at 30000; 256 1.00 at 10000 and
+//   1.02 at 30000 on 4, 512 1.03 at 10000; 64 1.00 at 3000; every block in
+//   strips of 2 vectors, 0.99 at 3000 but 1.02 at 10000
+#ifndef PI_SERIES_LANE_SHORT_BLOCK_ROWS
+#define PI_SERIES_LANE_SHORT_BLOCK_ROWS 128
+#endif
+
 // The rows of a block of the lanes at the least, on one thread and on more.
 // Each strip fills and drains the lanes at a block's edges; smaller blocks
 // give the threads more to do at once.

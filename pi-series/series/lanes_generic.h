@@ -62,6 +62,7 @@
 
 #include "series/lanes_block.h"
 #include "series/replay.h"
+#include "tuning.h"
 
 namespace {
 
@@ -338,16 +339,30 @@ PI_VECTOR_FUNCTION void run_strip(LaneState& state, int first, const LaneRows& r
     }
 }
 
+// The batch's lanes as strips of V vectors.
+template <class D, int Live, int V>
+PI_VECTOR_INLINE void run_strips_of(LaneState& state, const LaneRows& rows, unsigned low, unsigned high,
+                                    const LaneTracking& tracking)
+{
+    for (int first = 0; first < batch_lanes; first += D::width * V)
+        run_strip<D, Live, V>(state, first, rows, low, high, tracking);
+}
+
 // Strips of more vectors hide more latency, of fewer keep more of their state
 // in registers: with three or four terms, the registers are the scarcer. A
-// level gives its strips' vectors for each.
+// level gives its strips' vectors for each. A strip also fills its lanes in
+// its first steps and drains them in its last, as many as it has lanes less
+// one at each end, all of its vectors at work: over a few rows, those steps
+// cost more than the latency that the wider strip of one or two terms hides,
+// and such a block takes the narrower strips of three or four.
 template <class D, int Live, int ManyTermsV, int FewTermsV>
 PI_VECTOR_FUNCTION void run_strips(LaneState& state, const LaneRows& rows, unsigned low, unsigned high,
                                    const LaneTracking& tracking)
 {
-    constexpr int V = Live > 2 ? ManyTermsV : FewTermsV;
-    for (int first = 0; first < batch_lanes; first += D::width * V)
-        run_strip<D, Live, V>(state, first, rows, low, high, tracking);
+    if (Live > 2 || high - low < PI_SERIES_LANE_SHORT_BLOCK_ROWS)
+        run_strips_of<D, Live, ManyTermsV>(state, rows, low, high, tracking);
+    else
+        run_strips_of<D, Live, FewTermsV>(state, rows, low, high, tracking);
 }
 
 // lanes_block (lanes_block.h) on the level of D, with its strips' vectors.
