@@ -136,12 +136,14 @@
 // strips of three or four: a strip of one or two terms fills and drains more
 // lanes at a block's edges than a short block pays for.
 // measured: AMD EPYC (Zen 3, AVX2), 15 virtual CPUs, shared, g++ 12.2, 2027-01-03:
-//   whole runs pinned, 31 each in turn, against none (every block of one or
-//   two terms in strips of 4 vectors): 128 rows 0.97 at 1000 decimals, 0.99
+//   the AVX2 lanes, whole runs pinned, 31 each in turn, against none (every
+//   block of one or two terms in strips of 4 vectors): 128 rows 0.97 at 1000 decimals, 0.99
 //   at 3000 (1.322 ms against 1.341), 0.99 at 6000 and 10000, 1.00 at 94835;
 //   on 4 processors 0.99 at 10000 and 1.00 at 30000; 256 1.00 at 10000 and
 //   1.02 at 30000 on 4, 512 1.03 at 10000; 64 1.00 at 3000; every block in
 //   strips of 2 vectors, 0.99 at 3000 but 1.02 at 10000
+// unmeasured on AVX-512 and NEON, whose strips have AVX2's vectors: no such
+//   machine at hand
 #ifndef PI_SERIES_LANE_SHORT_BLOCK_ROWS
 #define PI_SERIES_LANE_SHORT_BLOCK_ROWS 128
 #endif
