@@ -19,6 +19,7 @@
 #include <memory>
 #include <new>
 
+#include "output_platform.h"
 #include "parallel.h"
 #include "scheduler.h"
 #include "spigot.h"
@@ -61,15 +62,16 @@ struct Spigot {
 // Writes groups of digits, each with a write of its own, as "%04d" would
 // give them. The writes, one after the other, bound a whole run: a program
 // of 2217 of them to a pipe took 0.9 times as long with std::fwrite as with
-// std::fprintf.
+// std::fprintf, and whole runs with a system call a group, past the stream,
+// 0.97 of the time of std::fwrite and std::fflush on one processor and 0.96
+// on four (output_platform.h).
 bool write_groups(const SpigotRun& run, const uint16_t* groups, int count)
 {
     for (int k = 0; k < count; ++k) {
         const unsigned group = groups[k];
         const char digits[4] = {static_cast<char>('0' + group / 1000), static_cast<char>('0' + group / 100 % 10),
                                 static_cast<char>('0' + group / 10 % 10), static_cast<char>('0' + group % 10)};
-        if (std::fwrite(digits, 1, sizeof digits, run.out) != sizeof digits || std::fflush(run.out) != 0 ||
-            std::ferror(run.out))
+        if (!output_platform::write_out(run.out, digits, sizeof digits))
             return false;
     }
     return true;
@@ -161,9 +163,13 @@ bool spigot_run(const SpigotRun& run)
     // cells (on 4 processors, 0.97 to 1.64 of the time of a block a task).
     s.steps_a_task = threads == 1 ? batch_steps : 1;
     wavefront_prepare(s.wavefront, batch_steps, ring, 1 + (run.passes + s.kernel.passes - 1) / s.kernel.passes);
-    wavefront_run(threads, run_tasks, &s);
+    // The groups follow whatever the stream holds; a stream that cannot take
+    // it takes no group.
+    bool written = std::fflush(run.out) == 0;
+    if (written)
+        wavefront_run(threads, run_tasks, &s);
     // The run stops only when a group cannot be written.
-    const bool written = !wavefront_stopped(s.wavefront);
+    written = written && !wavefront_stopped(s.wavefront);
     s.~Spigot();
     return written;
 }

@@ -1,7 +1,8 @@
 # Checks where the programs' compiler- and processor-specific code stands:
 #   cmake -DSOURCE_DIR=... [-DCOMPILE_COMMANDS=.../compile_commands.json] -P check_platform_code.cmake
 # No source of the programs names any of it but the platform header of its
-# folder, pi-series/fraction/limb_platform.h and parallel/thread_platform.h,
+# folder, pi-series/fraction/limb_platform.h, parallel/thread_platform.h and
+# pi-spigot/output_platform.h,
 # the table of the levels, parallel/levels.h, which alone says where a build
 # holds each, and the vector levels, each in the files named for
 # it (pi-spigot/sweep_avx2.h, parallel/lane_doubles_avx512.h and the
@@ -13,7 +14,7 @@
 # affinity call of the threads.
 cmake_minimum_required(VERSION 3.25)
 set(names "__x86_64__|__i386__|__aarch64__|__linux__|_WIN32|windows\\.h|__BYTE_ORDER__|__SIZEOF_INT128__|__int128|__builtin_|_addcarry|_subborrow|_mm_|_mm256_|_mm512_|__m256|__m512|__mmask|__asm__|__extension__|__attribute__|#pragma GCC|_Pragma|immintrin")
-set(platform_headers "/pi-series/fraction/limb_platform\\.h$|/parallel/thread_platform\\.h$|/parallel/levels\\.h$|/(pi-spigot|pi-series/series|parallel)/[a-z_0-9]*_(avx2|avx512|neon)\\.(h|cpp)$")
+set(platform_headers "/pi-series/fraction/limb_platform\\.h$|/parallel/thread_platform\\.h$|/pi-spigot/output_platform\\.h$|/parallel/levels\\.h$|/(pi-spigot|pi-series/series|parallel)/[a-z_0-9]*_(avx2|avx512|neon)\\.(h|cpp)$")
 file(GLOB_RECURSE sources ${SOURCE_DIR}/pi-series/*.cpp ${SOURCE_DIR}/pi-series/*.h
   ${SOURCE_DIR}/pi-spigot/*.cpp ${SOURCE_DIR}/pi-spigot/*.h ${SOURCE_DIR}/parallel/*.cpp ${SOURCE_DIR}/parallel/*.h)
 foreach(source ${sources})
@@ -24,7 +25,8 @@ foreach(source ${sources})
     endif()
   endif()
   file(STRINGS ${source} includes REGEX "#include \"[^\"]*platform[^\"]*\"")
-  if(includes AND NOT source MATCHES "/pi-series/fraction/[^/]*$" AND NOT source MATCHES "/parallel/[^/]*$")
+  if(includes AND NOT source MATCHES "/pi-series/fraction/[^/]*$" AND NOT source MATCHES "/parallel/[^/]*$" AND
+     NOT (source MATCHES "/pi-spigot/[^/]*$" AND includes MATCHES "^#include \"output_platform\\.h\"$"))
     message(FATAL_ERROR "${source} includes a platform header from outside its folder: ${includes}")
   endif()
 endforeach()

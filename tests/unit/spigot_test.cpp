@@ -66,12 +66,14 @@ struct Ran {
     bool written;
 };
 
-// A run from a table and reciprocals that hold anything: it fills them.
-Ran run_fast(int passes, int threads, Level level)
+// A run from a table and reciprocals that hold anything: it fills them. Its
+// stream holds `before`, not yet written out, as the run begins.
+Ran run_fast(int passes, int threads, Level level, const char* before = "")
 {
     Reciprocals r(spigot_cells * reciprocal_bytes, 0xff);
     Ran ran{Cells(spigot_cells, 0xffff), "", false};
     std::FILE* out = std::tmpfile();
+    std::fputs(before, out);
     std::vector<char> state(spigot_state_bytes());
     ran.written = spigot_run(SpigotRun{ran.cells.data(), r.data(), out, passes, threads, state.data(), level});
     std::rewind(out);
@@ -473,6 +475,15 @@ TEST(Spigot, WholeRunLeavesEveryCellBelowItsRadixAndTheNextDigitInCell0)
     EXPECT_EQ(std::to_string(ran.cells[0] / 1000), next);
     for (uint32_t i = 1; i < spigot_cells; ++i)
         ASSERT_LE(ran.cells[i], 2 * i) << "cell " << i;
+}
+
+// The groups go out past the stream's buffer where the system lets them:
+// what the stream held before the run comes first all the same.
+TEST(Spigot, GroupsFollowWhatTheStreamHeld)
+{
+    const Ran ran = run_fast(5, 1, spigot_fastest_level(), "3.");
+    EXPECT_TRUE(ran.written);
+    EXPECT_EQ(ran.text, "3." + pi_groups(5));
 }
 
 // A stream that takes nothing: the run stops at the first group, whatever the threads.
