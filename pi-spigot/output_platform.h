@@ -24,7 +24,7 @@ namespace output_platform {
 // returns whether all of them went. Requires a stream that holds nothing
 // not yet written (flushed since its last output), so that the bytes follow
 // all that went before them. The 2217 writes of a run, one after the other,
-// bound it on a few processors: here each took some 0.64 us to /dev/null
+// bound it on a few processors: here each took some 0.6 us to /dev/null
 // through the stream and its flush, 0.55 us as a system call of its own.
 inline bool write_out(std::FILE* out, const char* bytes, std::size_t count)
 {

@@ -63,8 +63,8 @@ struct Spigot {
 // give them. The writes, one after the other, bound a whole run: a program
 // of 2217 of them to a pipe took 0.9 times as long with std::fwrite as with
 // std::fprintf, and whole runs with a system call a group, past the stream,
-// 0.97 of the time of std::fwrite and std::fflush on one processor and 0.96
-// on four (output_platform.h).
+// 0.97 to 0.98 of the time of std::fwrite and std::fflush on one processor
+// and 0.93 to 0.98 on four (output_platform.h).
 bool write_groups(const SpigotRun& run, const uint16_t* groups, int count)
 {
     for (int k = 0; k < count; ++k) {
