@@ -121,17 +121,25 @@ PI_VECTOR_INLINE void enter_round(Window<D, V>& window, int i, double reciprocal
     entry.radix = sub(above.radix, D::splat(2.0));
 }
 
-// The step of each lane on the cell of index j, of radix 2j + 1, of which
-// `cell_in` brings in the value and `cell` leaves the new one: for both
-// passes, or for the first alone with `scale` 10000 and `weight` 10000 j on
-// its last cell. See the top of the file.
+// The division of each lane's dividend n at the cell of index j, of radix
+// 2j + 1, by the reciprocal of the radix: the carry to the cell below
+// weighed by `weight`, and the cell's new value.
 template <class D>
-PI_VECTOR_INLINE void step(D cell_in, D scale, D reciprocal, D weight, D radix, D& weighted, D& cell)
+PI_VECTOR_INLINE void divide(D n, D reciprocal, D weight, D radix, D& weighted, D& cell)
 {
-    const D n = mul_add(cell_in, scale, weighted);
     const D q = round_down(mul(n, reciprocal));
     weighted = mul(q, weight);
     cell = neg_mul_add(q, radix, n);
+}
+
+// The step of each lane on the cell of index j, of which `cell_in` brings in
+// the value and `cell` leaves the new one: for both passes, or for the first
+// alone with `scale` 10000 and `weight` 10000 j on its last cell. See the top
+// of the file.
+template <class D>
+PI_VECTOR_INLINE void step(D cell_in, D scale, D reciprocal, D weight, D radix, D& weighted, D& cell)
+{
+    divide(mul_add(cell_in, scale, weighted), reciprocal, weight, radix, weighted, cell);
 }
 
 // Both passes' scale.
@@ -150,38 +158,60 @@ PI_VECTOR_INLINE uint16_t last_cell(D cell)
     return static_cast<uint16_t>(last);
 }
 
+// Full round i: each vector divides its dividend, from the last vector
+// down, so that each dividend is formed for the next round once the vector
+// above has taken it: vector g's, from the cell that vector g - 1 leaves and
+// its own weighted carry; the first's, at the next round's start, from the
+// last vector's cells one lane up and the table's cell. On the `Last` round
+// the cells and the carries go to `s` instead.
+template <class D, int V, bool Last>
+PI_VECTOR_INLINE void full_round(uint16_t* cells, const double* reciprocals, int i, Window<D, V>& window,
+                                 D (&n)[V], D& weighted_first, D& cell_last, SweepLanes<D, V>& s)
+{
+    constexpr int lanes = D::width * V;
+    enter_round(window, i, reciprocals[i]);
+    n[0] = mul_add(shift_up(cell_last, D::splat(cells[i])), both_passes<D>(), weighted_first);
+    D weighted_above = weighted_first;
+    PI_VECTOR_UNROLL
+    for (int g = V - 1; g >= 0; --g) {
+        const Radixes<D>& at = window_entry(window, i + g);
+        D weighted;
+        D cell;
+        divide(n[g], at.reciprocal, at.index, at.radix, weighted, cell);
+        if (Last) {
+            s.weighted[g] = weighted;
+            s.cell[g] = cell;
+        }
+        if (g == V - 1)
+            cell_last = cell;
+        else if (!Last)
+            n[g + 1] = mul_add(cell, both_passes<D>(), weighted_above);
+        weighted_above = weighted;
+    }
+    weighted_first = weighted_above;
+    cells[i + lanes - 1] = last_cell(cell_last);
+}
+
 // Rounds i = from - 1 down to `to` in which every lane steps, within the
-// block, of which the table gives each round's cell and reciprocal.
+// block, of which the table gives each round's cell and reciprocal. Between
+// them, the vectors but the first hold their dividends, not their cells and
+// carries: V values from round to round where 2 V would not fit the
+// registers (on AVX2, whole runs took 0.96 of the time).
 template <class D, int V>
 PI_VECTOR_INLINE void full_rounds(uint16_t* cells, const double* reciprocals, int from, int to,
                                   Window<D, V>& window, SweepLanes<D, V>& s)
 {
-    constexpr int lanes = D::width * V;
-    D cell[V];
-    D weighted[V];
+    if (from <= to)
+        return;
+    D n[V];
     PI_VECTOR_UNROLL
-    for (int g = 0; g < V; ++g) {
-        cell[g] = s.cell[g];
-        weighted[g] = s.weighted[g];
-    }
-    for (int i = from - 1; i >= to; --i) {
-        enter_round(window, i, reciprocals[i]);
-        const D in = shift_up(cell[V - 1], D::splat(cells[i]));
-        // From the last vector down, so that each takes what the one before
-        // left in the round before.
-        PI_VECTOR_UNROLL
-        for (int g = V - 1; g >= 0; --g) {
-            const Radixes<D>& at = window_entry(window, i + g);
-            step(g == 0 ? in : cell[g - 1], both_passes<D>(), at.reciprocal, at.index, at.radix, weighted[g],
-                 cell[g]);
-        }
-        cells[i + lanes - 1] = last_cell(cell[V - 1]);
-    }
-    PI_VECTOR_UNROLL
-    for (int g = 0; g < V; ++g) {
-        s.cell[g] = cell[g];
-        s.weighted[g] = weighted[g];
-    }
+    for (int g = 1; g < V; ++g)
+        n[g] = mul_add(s.cell[g - 1], both_passes<D>(), s.weighted[g]);
+    D weighted_first = s.weighted[0];
+    D cell_last = s.cell[V - 1];
+    for (int i = from - 1; i > to; --i)
+        full_round<D, V, false>(cells, reciprocals, i, window, n, weighted_first, cell_last, s);
+    full_round<D, V, true>(cells, reciprocals, to, window, n, weighted_first, cell_last, s);
 }
 
 // Edge rounds i = from - 1 down to `to`: lane l of vector g steps where low

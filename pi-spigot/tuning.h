@@ -41,6 +41,9 @@
 //   two passes a lane, whole runs pinned to one processor, 41 each in turn (bench/sweep-tuning): 9 7.7 ms;
 //   against 9, 6 1.14, 7 1.07, 8 1.03, 10 0.97; again, 10 7.7 ms, 11 and 12 0.98, 14 0.97; on 4 processors
 //   (9: 3.5 ms), 8 1.00, 10 0.99, 12 1.01; on 15 (3.4 ms), 8 1.00, 10 0.99, 12 1.02
+// measured: AMD EPYC (Zen 3, AVX2), 15 virtual CPUs, shared, g++ 12.2, 2027-01-03:
+//   the vectors' dividends carried between full rounds, whole runs pinned to one processor, 31 each in turn:
+//   against the build before at 10, 8, 9, 10, 11 and 12 all 0.96 to 0.97
 #ifndef PI_SPIGOT_AVX2_VECTORS
 #define PI_SPIGOT_AVX2_VECTORS 10
 #endif
