@@ -68,6 +68,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cstdint>
+#include <functional>
 
 #include "spigot.h"
 #include "sweep.h"
@@ -214,6 +215,42 @@ PI_VECTOR_INLINE void full_rounds(uint16_t* cells, const double* reciprocals, in
     full_round<D, V, true>(cells, reciprocals, to, window, n, weighted_first, cell_last, s);
 }
 
+// The rounds at which some lane's step changes, from the last one's round
+// down: group k's lane works on cell i + k in round i, so it enters its
+// stretch at round top - k - 1 and leaves it at low - k - 1, and its second
+// pass starts at round second - k - 1, after a round second - k at which the
+// first pass alone ends, with its carry weighed by 10000 j (a weighing
+// round). Between two changes, each lane steps alike from round to round.
+template <int Lanes>
+struct Changes {
+    int round[4 * Lanes];
+    int count;
+    int weighing[Lanes];  // each group's weighing round (below every round for none)
+};
+
+// The parameters of the lanes between two changes: which lanes step, and at
+// what scale (1 for those that pass their cell on).
+template <class D, int V>
+struct Stretch {
+    typename D::Mask active[V];
+    D scale[V];
+};
+
+// The lanes' parameters at round i, where no lane weighs its carry.
+template <class D, int V>
+PI_VECTOR_INLINE void stretch_at(const Window<D, V>& window, int i, D first, const SweepLanes<D, V>& s,
+                                 Stretch<D, V>& stretch)
+{
+    PI_VECTOR_UNROLL
+    for (int g = 0; g < V; ++g) {
+        const D index = window.entry[static_cast<unsigned>(i + g) % Window<D, V>::size].index;
+        stretch.active[g] = both(at_least(index, first), below(index, s.top[g]));
+        stretch.scale[g] = select(stretch.active[g],
+                                  select(at_least(index, s.second[g]), D::splat(10000.0), both_passes<D>()),
+                                  D::splat(1.0));
+    }
+}
+
 // Edge rounds i = from - 1 down to `to`: lane l of vector g steps where low
 // <= i + g + l V < top, for its first pass alone from its second's length
 // up, and passes its cell on elsewhere. At the top, lane 0 takes cell i; in
@@ -222,27 +259,65 @@ PI_VECTOR_INLINE void full_rounds(uint16_t* cells, const double* reciprocals, in
 // to the table once lane 0 has taken it from there (i + lanes - 1 <
 // first_top): in a block shorter than the slant, the drain begins before the
 // lanes have all entered.
+//
+// Between two changes each lane's parameters stay as they are, so that a
+// round takes them from a Stretch, with no compares: a lane that passes its
+// cell on steps at scale 1 on a zero carry by the reciprocal 0, so that its
+// quotient is 0 and its cell comes out as it went in, exactly, and it keeps
+// its own carry. A weighing round takes each lane's parameters from its
+// index, as the step asks (half the time of the edge rounds, that all
+// rounds took).
 template <class D, int V, bool Drain>
 PI_VECTOR_FUNCTION void edge_rounds(uint16_t* cells, const double* reciprocals, int from, int to, unsigned low,
-                                    int first_top, Window<D, V>& window, SweepLanes<D, V>& s)
+                                    int first_top, const Changes<D::width * V>& changes, Window<D, V>& window,
+                                    SweepLanes<D, V>& s)
 {
     constexpr int lanes = D::width * V;
     const D first = D::splat(low);
+    int next = 0;  // the next change at or below round i
+    Stretch<D, V> stretch;
+    PI_VECTOR_UNROLL
+    for (int g = 0; g < V; ++g) {
+        stretch.active[g] = D::Mask::all(false);
+        stretch.scale[g] = D::splat(1.0);
+    }
+    bool weighing = true;
     for (int i = from - 1; i >= to; --i) {
         enter_round(window, i, Drain ? 0.0 : reciprocals[i]);
         const D in = shift_up(s.cell[V - 1], D::splat(Drain ? 0.0 : cells[i]));
-        PI_VECTOR_UNROLL
-        for (int g = V - 1; g >= 0; --g) {
-            const Radixes<D>& at = window_entry(window, i + g);
-            const D cell_in = g == 0 ? in : s.cell[g - 1];
-            const typename D::Mask active = both(at_least(at.index, first), below(at.index, s.top[g]));
-            const D scale = select(at_least(at.index, s.second[g]), D::splat(10000.0), both_passes<D>());
-            const D weight = select(not_equal(at.index, s.second[g]), at.index, mul(at.index, D::splat(10000.0)));
-            D weighted = s.weighted[g];
-            D cell;
-            step(cell_in, scale, at.reciprocal, weight, at.radix, weighted, cell);
-            s.weighted[g] = select(active, weighted, s.weighted[g]);
-            s.cell[g] = select(active, cell, cell_in);
+        if (i == from - 1 || (next < changes.count && changes.round[next] == i)) {
+            while (next < changes.count && changes.round[next] >= i)
+                ++next;
+            weighing = std::find(changes.weighing, changes.weighing + lanes, i) != changes.weighing + lanes;
+            if (!weighing)
+                stretch_at(window, i, first, s, stretch);
+        }
+        if (weighing) {
+            PI_VECTOR_UNROLL
+            for (int g = V - 1; g >= 0; --g) {
+                const Radixes<D>& at = window_entry(window, i + g);
+                const D cell_in = g == 0 ? in : s.cell[g - 1];
+                const typename D::Mask active = both(at_least(at.index, first), below(at.index, s.top[g]));
+                const D scale = select(at_least(at.index, s.second[g]), D::splat(10000.0), both_passes<D>());
+                const D weight =
+                    select(not_equal(at.index, s.second[g]), at.index, mul(at.index, D::splat(10000.0)));
+                D weighted = s.weighted[g];
+                D cell;
+                step(cell_in, scale, at.reciprocal, weight, at.radix, weighted, cell);
+                s.weighted[g] = select(active, weighted, s.weighted[g]);
+                s.cell[g] = select(active, cell, cell_in);
+            }
+        } else {
+            PI_VECTOR_UNROLL
+            for (int g = V - 1; g >= 0; --g) {
+                const Radixes<D>& at = window_entry(window, i + g);
+                const typename D::Mask active = stretch.active[g];
+                const D n = mul_add(g == 0 ? in : s.cell[g - 1], stretch.scale[g],
+                                    select(active, s.weighted[g], D::splat(0.0)));
+                D weighted;
+                divide(n, select(active, at.reciprocal, D::splat(0.0)), at.index, at.radix, weighted, s.cell[g]);
+                s.weighted[g] = select(active, weighted, s.weighted[g]);
+            }
         }
         if (i + lanes - 1 < first_top)
             cells[i + lanes - 1] = last_cell(s.cell[V - 1]);
@@ -318,11 +393,24 @@ PI_VECTOR_FUNCTION void sweep_block_of(uint16_t* cells, const double* reciprocal
         entry.index = D::load(index);
         entry.radix = mul_add(entry.index, D::splat(2.0), D::splat(1.0));
     }
+    Changes<lanes> changes;
+    changes.count = 0;
+    for (int k = 0; k < lanes; ++k) {
+        const int at = group_slot<D, V>(k);
+        const int top = static_cast<int>(tops[at]);
+        const int second = static_cast<int>(seconds[at]);
+        changes.round[changes.count++] = top - k - 1;
+        changes.round[changes.count++] = static_cast<int>(low) - k - 1;
+        changes.round[changes.count++] = second - k - 1;
+        changes.round[changes.count++] = second - k;
+        changes.weighing[k] = second > 0 ? second - k : -lanes - 1;
+    }
+    std::sort(changes.round, changes.round + changes.count, std::greater<int>());
     const int full_from = std::max(std::min(full_top, first_top), static_cast<int>(low));
-    edge_rounds<D, V, false>(cells, reciprocals, first_top, full_from, low, first_top, window, s);
+    edge_rounds<D, V, false>(cells, reciprocals, first_top, full_from, low, first_top, changes, window, s);
     full_rounds(cells, reciprocals, full_from, static_cast<int>(low), window, s);
     edge_rounds<D, V, true>(cells, reciprocals, static_cast<int>(low), static_cast<int>(low) - lanes + 1, low,
-                            first_top, window, s);
+                            first_top, changes, window, s);
     PI_VECTOR_UNROLL
     for (int g = 0; g < V; ++g)
         store(weighted + width * g, s.weighted[g]);
