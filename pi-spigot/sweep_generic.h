@@ -56,12 +56,14 @@
 // A block is self-contained, as the scalar sweep's: the rounds at its top,
 // while lanes enter it or step for a first pass alone, and the drain at its
 // bottom, while the last lanes go on below the first, are edge rounds, in
-// which a lane outside its stretch passes the cell it takes on unchanged and
-// keeps its carry; those cells reach the last lane and the table like the
-// others. Between the edges all lanes step for both passes with no masks.
-// The window holds the reciprocal 0 for every cell outside the block, whose
-// lanes step on nothing, so that the kernel reads the table only within the
-// block, where its wavefront has filled it.
+// which a lane outside its stretch keeps its carry and passes the cell it
+// takes on, unchanged within the block; those cells reach the last lane and
+// the table like the others. Between the edges all lanes step for both
+// passes with no masks, and between the changes of the edges (where a lane
+// enters its stretch, leaves it or starts its second pass) with masks that
+// stay as they are. The window holds the reciprocal 0 for every cell
+// outside the block, whose lanes step on nothing, so that the kernel reads
+// the table only within the block, where its wavefront has filled it.
 #ifndef PI_SPIGOT_SWEEP_GENERIC_H
 #define PI_SPIGOT_SWEEP_GENERIC_H
 
@@ -159,62 +161,6 @@ PI_VECTOR_INLINE uint16_t last_cell(D cell)
     return static_cast<uint16_t>(last);
 }
 
-// Full round i: each vector divides its dividend, from the last vector
-// down, so that each dividend is formed for the next round once the vector
-// above has taken it: vector g's, from the cell that vector g - 1 leaves and
-// its own weighted carry; the first's, at the next round's start, from the
-// last vector's cells one lane up and the table's cell. On the `Last` round
-// the cells and the carries go to `s` instead.
-template <class D, int V, bool Last>
-PI_VECTOR_INLINE void full_round(uint16_t* cells, const double* reciprocals, int i, Window<D, V>& window,
-                                 D (&n)[V], D& weighted_first, D& cell_last, SweepLanes<D, V>& s)
-{
-    constexpr int lanes = D::width * V;
-    enter_round(window, i, reciprocals[i]);
-    n[0] = mul_add(shift_up(cell_last, D::splat(cells[i])), both_passes<D>(), weighted_first);
-    D weighted_above = weighted_first;
-    PI_VECTOR_UNROLL
-    for (int g = V - 1; g >= 0; --g) {
-        const Radixes<D>& at = window_entry(window, i + g);
-        D weighted;
-        D cell;
-        divide(n[g], at.reciprocal, at.index, at.radix, weighted, cell);
-        if (Last) {
-            s.weighted[g] = weighted;
-            s.cell[g] = cell;
-        }
-        if (g == V - 1)
-            cell_last = cell;
-        else if (!Last)
-            n[g + 1] = mul_add(cell, both_passes<D>(), weighted_above);
-        weighted_above = weighted;
-    }
-    weighted_first = weighted_above;
-    cells[i + lanes - 1] = last_cell(cell_last);
-}
-
-// Rounds i = from - 1 down to `to` in which every lane steps, within the
-// block, of which the table gives each round's cell and reciprocal. Between
-// them, the vectors but the first hold their dividends, not their cells and
-// carries: V values from round to round where 2 V would not fit the
-// registers (on AVX2, whole runs took 0.96 of the time).
-template <class D, int V>
-PI_VECTOR_INLINE void full_rounds(uint16_t* cells, const double* reciprocals, int from, int to,
-                                  Window<D, V>& window, SweepLanes<D, V>& s)
-{
-    if (from <= to)
-        return;
-    D n[V];
-    PI_VECTOR_UNROLL
-    for (int g = 1; g < V; ++g)
-        n[g] = mul_add(s.cell[g - 1], both_passes<D>(), s.weighted[g]);
-    D weighted_first = s.weighted[0];
-    D cell_last = s.cell[V - 1];
-    for (int i = from - 1; i > to; --i)
-        full_round<D, V, false>(cells, reciprocals, i, window, n, weighted_first, cell_last, s);
-    full_round<D, V, true>(cells, reciprocals, to, window, n, weighted_first, cell_last, s);
-}
-
 // The rounds at which some lane's step changes, from the last one's round
 // down: group k's lane works on cell i + k in round i, so it enters its
 // stretch at round top - k - 1 and leaves it at low - k - 1, and its second
@@ -236,14 +182,107 @@ struct Stretch {
     D scale[V];
 };
 
+// The rounds that the full rounds' code takes: those in which every lane
+// steps for both passes; the edge rounds at the top of the block, between
+// two changes, which take in the table's cells; and those of the drain
+// below it, which take in nothing.
+enum class Rounds { full, top, drain };
+
+// The scale of vector g's lanes in such rounds.
+template <class D, int V, Rounds R>
+PI_VECTOR_INLINE D scale_of(const Stretch<D, V>& stretch, int g)
+{
+    return R == Rounds::full ? both_passes<D>() : stretch.scale[g];
+}
+
+// The reciprocals of vector g's lanes in such rounds, 0 where a lane passes
+// its cell on.
+template <class D, int V, Rounds R>
+PI_VECTOR_INLINE D reciprocal_of(const Stretch<D, V>& stretch, int g, D reciprocal)
+{
+    return R == Rounds::full ? reciprocal : select(stretch.active[g], reciprocal, D::splat(0.0));
+}
+
+// Round i: each vector divides its dividend, from the last vector down, so
+// that each dividend is formed for the next round once the vector above has
+// taken it: vector g's, from the cell that vector g - 1 leaves and its own
+// weighted carry; the first's, at the next round's start, from the last
+// vector's cells one lane up and the table's cell. On the `Last` round the
+// cells and the carries go to `s` instead.
+//
+// In the edge rounds, the stretch gives each lane's scale, and a lane that
+// passes its cell on divides its dividend at scale 1 by the reciprocal 0:
+// its quotient is 0, its weighted carry 0, and its own carry waits in `s`.
+// Above its stretch that carry is 0, not yet begun, so that the cell comes
+// out as it went in, exactly; below it, in the drain, the cell comes out
+// with the carry added, but such a cell, below the block, goes only to
+// lanes whose stretches have ended too, and never to the table. The last
+// lane's cell goes to the table once lane 0 has taken it from there (i +
+// lanes - 1 < first_top): in a block shorter than the slant, the drain
+// begins before the lanes have all entered.
+template <class D, int V, Rounds R, bool Last>
+PI_VECTOR_INLINE void round_of(uint16_t* cells, const double* reciprocals, int i, int first_top,
+                               const Stretch<D, V>& stretch, Window<D, V>& window, D (&n)[V], D& weighted_first,
+                               D& cell_last, SweepLanes<D, V>& s)
+{
+    constexpr int lanes = D::width * V;
+    enter_round(window, i, R == Rounds::drain ? 0.0 : reciprocals[i]);
+    const D in = shift_up(cell_last, D::splat(R == Rounds::drain ? 0.0 : cells[i]));
+    n[0] = mul_add(in, scale_of<D, V, R>(stretch, 0), weighted_first);
+    D weighted_above = weighted_first;
+    PI_VECTOR_UNROLL
+    for (int g = V - 1; g >= 0; --g) {
+        const Radixes<D>& at = window_entry(window, i + g);
+        D weighted;
+        D cell;
+        divide(n[g], reciprocal_of<D, V, R>(stretch, g, at.reciprocal), at.index, at.radix, weighted, cell);
+        if (Last) {
+            s.weighted[g] = R == Rounds::full ? weighted : select(stretch.active[g], weighted, s.weighted[g]);
+            s.cell[g] = cell;
+        }
+        if (g == V - 1)
+            cell_last = cell;
+        else if (!Last)
+            n[g + 1] = mul_add(cell, scale_of<D, V, R>(stretch, g + 1), weighted_above);
+        weighted_above = weighted;
+    }
+    weighted_first = weighted_above;
+    if (R == Rounds::full || i + lanes - 1 < first_top)
+        cells[i + lanes - 1] = last_cell(cell_last);
+}
+
+// Rounds i = from - 1 down to `to`, in which each lane steps alike, within
+// the block, of which the table gives each round's cell and reciprocal.
+// Between them, the vectors but the first hold their dividends, not their
+// cells and carries: V values from round to round where 2 V would not fit
+// the registers (on AVX2, whole runs took 0.96 of the time).
+template <class D, int V, Rounds R>
+PI_VECTOR_INLINE void rounds(uint16_t* cells, const double* reciprocals, int from, int to, int first_top,
+                             const Stretch<D, V>& stretch, Window<D, V>& window, SweepLanes<D, V>& s)
+{
+    if (from <= to)
+        return;
+    D n[V];
+    PI_VECTOR_UNROLL
+    for (int g = 1; g < V; ++g)
+        n[g] = mul_add(s.cell[g - 1], scale_of<D, V, R>(stretch, g), s.weighted[g]);
+    D weighted_first = s.weighted[0];
+    D cell_last = s.cell[V - 1];
+    for (int i = from - 1; i > to; --i)
+        round_of<D, V, R, false>(cells, reciprocals, i, first_top, stretch, window, n, weighted_first, cell_last, s);
+    round_of<D, V, R, true>(cells, reciprocals, to, first_top, stretch, window, n, weighted_first, cell_last, s);
+}
+
 // The lanes' parameters at round i, where no lane weighs its carry.
 template <class D, int V>
-PI_VECTOR_INLINE void stretch_at(const Window<D, V>& window, int i, D first, const SweepLanes<D, V>& s,
-                                 Stretch<D, V>& stretch)
+PI_VECTOR_INLINE void stretch_at(int i, D first, const SweepLanes<D, V>& s, Stretch<D, V>& stretch)
 {
     PI_VECTOR_UNROLL
     for (int g = 0; g < V; ++g) {
-        const D index = window.entry[static_cast<unsigned>(i + g) % Window<D, V>::size].index;
+        double indexes[D::width];
+        for (int l = 0; l < D::width; ++l)
+            indexes[l] = i + g + l * V;
+        const D index = D::load(indexes);
         stretch.active[g] = both(at_least(index, first), below(index, s.top[g]));
         stretch.scale[g] = select(stretch.active[g],
                                   select(at_least(index, s.second[g]), D::splat(10000.0), both_passes<D>()),
@@ -251,76 +290,62 @@ PI_VECTOR_INLINE void stretch_at(const Window<D, V>& window, int i, D first, con
     }
 }
 
+// A weighing round i, in which each lane takes its parameters from its
+// index, as the step asks.
+template <class D, int V, Rounds R>
+PI_VECTOR_INLINE void weighing_round(uint16_t* cells, const double* reciprocals, int i, unsigned low,
+                                     int first_top, Window<D, V>& window, SweepLanes<D, V>& s)
+{
+    constexpr int lanes = D::width * V;
+    const D first = D::splat(low);
+    enter_round(window, i, R == Rounds::drain ? 0.0 : reciprocals[i]);
+    const D in = shift_up(s.cell[V - 1], D::splat(R == Rounds::drain ? 0.0 : cells[i]));
+    PI_VECTOR_UNROLL
+    for (int g = V - 1; g >= 0; --g) {
+        const Radixes<D>& at = window_entry(window, i + g);
+        const D cell_in = g == 0 ? in : s.cell[g - 1];
+        const typename D::Mask active = both(at_least(at.index, first), below(at.index, s.top[g]));
+        const D scale = select(at_least(at.index, s.second[g]), D::splat(10000.0), both_passes<D>());
+        const D weight = select(not_equal(at.index, s.second[g]), at.index, mul(at.index, D::splat(10000.0)));
+        D weighted = s.weighted[g];
+        D cell;
+        step(cell_in, scale, at.reciprocal, weight, at.radix, weighted, cell);
+        s.weighted[g] = select(active, weighted, s.weighted[g]);
+        s.cell[g] = select(active, cell, cell_in);
+    }
+    if (i + lanes - 1 < first_top)
+        cells[i + lanes - 1] = last_cell(s.cell[V - 1]);
+}
+
 // Edge rounds i = from - 1 down to `to`: lane l of vector g steps where low
 // <= i + g + l V < top, for its first pass alone from its second's length
 // up, and passes its cell on elsewhere. At the top, lane 0 takes cell i; in
 // the drain, below the block, it takes nothing, and the indexes below cell 0
-// are negative, below low, out of every stretch. The last lane's cell goes
-// to the table once lane 0 has taken it from there (i + lanes - 1 <
-// first_top): in a block shorter than the slant, the drain begins before the
-// lanes have all entered.
-//
-// Between two changes each lane's parameters stay as they are, so that a
-// round takes them from a Stretch, with no compares: a lane that passes its
-// cell on steps at scale 1 on a zero carry by the reciprocal 0, so that its
-// quotient is 0 and its cell comes out as it went in, exactly, and it keeps
-// its own carry. A weighing round takes each lane's parameters from its
-// index, as the step asks (half the time of the edge rounds, that all
-// rounds took).
-template <class D, int V, bool Drain>
+// are negative, below low, out of every stretch. Between two changes the
+// rounds take each lane's parameters from a Stretch, once (the edge rounds
+// took half the time of the same rounds with compares at each step).
+template <class D, int V, Rounds R>
 PI_VECTOR_FUNCTION void edge_rounds(uint16_t* cells, const double* reciprocals, int from, int to, unsigned low,
                                     int first_top, const Changes<D::width * V>& changes, Window<D, V>& window,
                                     SweepLanes<D, V>& s)
 {
     constexpr int lanes = D::width * V;
     const D first = D::splat(low);
-    int next = 0;  // the next change at or below round i
-    Stretch<D, V> stretch;
-    PI_VECTOR_UNROLL
-    for (int g = 0; g < V; ++g) {
-        stretch.active[g] = D::Mask::all(false);
-        stretch.scale[g] = D::splat(1.0);
-    }
-    bool weighing = true;
-    for (int i = from - 1; i >= to; --i) {
-        enter_round(window, i, Drain ? 0.0 : reciprocals[i]);
-        const D in = shift_up(s.cell[V - 1], D::splat(Drain ? 0.0 : cells[i]));
-        if (i == from - 1 || (next < changes.count && changes.round[next] == i)) {
-            while (next < changes.count && changes.round[next] >= i)
-                ++next;
-            weighing = std::find(changes.weighing, changes.weighing + lanes, i) != changes.weighing + lanes;
-            if (!weighing)
-                stretch_at(window, i, first, s, stretch);
+    int next = 0;  // the first change below round i
+    for (int i = from - 1; i >= to;) {
+        while (next < changes.count && changes.round[next] >= i)
+            ++next;
+        if (std::find(changes.weighing, changes.weighing + lanes, i) != changes.weighing + lanes) {
+            weighing_round<D, V, R>(cells, reciprocals, i, low, first_top, window, s);
+            --i;
+            continue;
         }
-        if (weighing) {
-            PI_VECTOR_UNROLL
-            for (int g = V - 1; g >= 0; --g) {
-                const Radixes<D>& at = window_entry(window, i + g);
-                const D cell_in = g == 0 ? in : s.cell[g - 1];
-                const typename D::Mask active = both(at_least(at.index, first), below(at.index, s.top[g]));
-                const D scale = select(at_least(at.index, s.second[g]), D::splat(10000.0), both_passes<D>());
-                const D weight =
-                    select(not_equal(at.index, s.second[g]), at.index, mul(at.index, D::splat(10000.0)));
-                D weighted = s.weighted[g];
-                D cell;
-                step(cell_in, scale, at.reciprocal, weight, at.radix, weighted, cell);
-                s.weighted[g] = select(active, weighted, s.weighted[g]);
-                s.cell[g] = select(active, cell, cell_in);
-            }
-        } else {
-            PI_VECTOR_UNROLL
-            for (int g = V - 1; g >= 0; --g) {
-                const Radixes<D>& at = window_entry(window, i + g);
-                const typename D::Mask active = stretch.active[g];
-                const D n = mul_add(g == 0 ? in : s.cell[g - 1], stretch.scale[g],
-                                    select(active, s.weighted[g], D::splat(0.0)));
-                D weighted;
-                divide(n, select(active, at.reciprocal, D::splat(0.0)), at.index, at.radix, weighted, s.cell[g]);
-                s.weighted[g] = select(active, weighted, s.weighted[g]);
-            }
-        }
-        if (i + lanes - 1 < first_top)
-            cells[i + lanes - 1] = last_cell(s.cell[V - 1]);
+        // Rounds i down to the next change, or to `to`.
+        const int end = next < changes.count ? std::max(changes.round[next], to - 1) : to - 1;
+        Stretch<D, V> stretch;
+        stretch_at(i, first, s, stretch);
+        rounds<D, V, R>(cells, reciprocals, i + 1, end + 1, first_top, stretch, window, s);
+        i = end;
     }
 }
 
@@ -407,10 +432,11 @@ PI_VECTOR_FUNCTION void sweep_block_of(uint16_t* cells, const double* reciprocal
     }
     std::sort(changes.round, changes.round + changes.count, std::greater<int>());
     const int full_from = std::max(std::min(full_top, first_top), static_cast<int>(low));
-    edge_rounds<D, V, false>(cells, reciprocals, first_top, full_from, low, first_top, changes, window, s);
-    full_rounds(cells, reciprocals, full_from, static_cast<int>(low), window, s);
-    edge_rounds<D, V, true>(cells, reciprocals, static_cast<int>(low), static_cast<int>(low) - lanes + 1, low,
-                            first_top, changes, window, s);
+    edge_rounds<D, V, Rounds::top>(cells, reciprocals, first_top, full_from, low, first_top, changes, window, s);
+    const Stretch<D, V> all{};  // unused by the full rounds
+    rounds<D, V, Rounds::full>(cells, reciprocals, full_from, static_cast<int>(low), first_top, all, window, s);
+    edge_rounds<D, V, Rounds::drain>(cells, reciprocals, static_cast<int>(low), static_cast<int>(low) - lanes + 1,
+                                     low, first_top, changes, window, s);
     PI_VECTOR_UNROLL
     for (int g = 0; g < V; ++g)
         store(weighted + width * g, s.weighted[g]);
