@@ -1,11 +1,13 @@
 // The spigot's cell step alone, written once for any level: the level's file
 // includes its layer and the kernel (sweep_generic.h), then this, and makes
-// register_spigot_steps<D> its entry. The step is the kernel's own step for
-// two passes at once, on the kernel's values: each chain is a lane stepping
-// on cell step_cell again and again, taking in its own carry and the cell it
-// left, as the next group of passes would. So n = 10^8 c + w stays below
-// 2 10^8 (2j + 1) < 2^44, as the kernel's proof asks: the carry times j is
-// below half the n before, and the cell below the radix. The cell's
+// register_spigot_steps<D> its entry. The step is the kernel's own step of
+// its full rounds, for two passes at once, on the kernel's values: each
+// chain is a lane stepping on cell step_cell again and again, its dividend
+// made of its own carry and the cell it left, as the next group of passes
+// would take them, and carried from step to step as the full rounds carry
+// it. So n = 10^8 c + w stays below 2 10^8 (2j + 1) < 2^44, as the kernel's
+// proof asks: the carry times j is below half the n before, and the cell
+// below the radix. The cell's
 // reciprocal, index and radix are the same from step to step, where the
 // kernel's change with the cell: the floor leaves out their loads and sums,
 // as it leaves out the cells' passing from lane to lane. A step is two
@@ -29,7 +31,7 @@ PI_VECTOR_FUNCTION void spigot_step(benchmark::State& state)
     const D reciprocal = D::splat(reciprocals[step_cell]);
     const D index = D::splat(step_cell);
     const D radix = D::splat(step_divisor);
-    D weighted[C], cell[C];
+    D n[C];
     for (int c = 0; c < C; ++c) {
         double carries[D::width], cells[D::width];
         for (int l = 0; l < D::width; ++l) {
@@ -37,19 +39,20 @@ PI_VECTOR_FUNCTION void spigot_step(benchmark::State& state)
             carries[l] = (12345.0 + lane) * step_cell;
             cells[l] = lane * 7919 % step_divisor;
         }
-        weighted[c] = D::load(carries);
-        cell[c] = D::load(cells);
+        n[c] = mul_add(D::load(cells), both_passes<D>(), D::load(carries));
     }
     for (auto _ : state) {
         for (int s = 0; s < steps_an_iteration; ++s) {
             PI_VECTOR_UNROLL
-            for (int c = 0; c < C; ++c)
-                step(cell[c], both_passes<D>(), reciprocal, index, radix, weighted[c], cell[c]);
+            for (int c = 0; c < C; ++c) {
+                D weighted;
+                D cell;
+                divide(n[c], reciprocal, index, radix, weighted, cell);
+                n[c] = mul_add(cell, both_passes<D>(), weighted);
+            }
         }
-        for (int c = 0; c < C; ++c) {
-            benchmark::DoNotOptimize(weighted[c]);
-            benchmark::DoNotOptimize(cell[c]);
-        }
+        for (int c = 0; c < C; ++c)
+            benchmark::DoNotOptimize(n[c]);
     }
     report_steps(state, sweep_vector_passes_a_lane * C * D::width);
 }
