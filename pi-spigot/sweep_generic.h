@@ -163,13 +163,14 @@ PI_VECTOR_INLINE uint16_t last_cell(D cell)
 
 // The rounds at which some lane's step changes, from the last one's round
 // down: group k's lane works on cell i + k in round i, so it enters its
-// stretch at round top - k - 1 and leaves it at low - k - 1, and its second
-// pass starts at round second - k - 1, after a round second - k at which the
-// first pass alone ends, with its carry weighed by 10000 j (a weighing
-// round). Between two changes, each lane steps alike from round to round.
+// stretch at round top - k - 1 and leaves it at low - k - 1, and its first
+// pass alone ends at round second - k, with its carry weighed by 10000 j (a
+// weighing round), its second pass starting in the round after, which
+// takes its lanes' parameters anew as every round after a change does.
+// Between two changes, each lane steps alike from round to round.
 template <int Lanes>
 struct Changes {
-    int round[4 * Lanes];
+    int round[3 * Lanes];
     int count;
     int weighing[Lanes];  // each group's weighing round (below every round for none)
 };
@@ -426,7 +427,6 @@ PI_VECTOR_FUNCTION void sweep_block_of(uint16_t* cells, const double* reciprocal
         const int second = static_cast<int>(seconds[at]);
         changes.round[changes.count++] = top - k - 1;
         changes.round[changes.count++] = static_cast<int>(low) - k - 1;
-        changes.round[changes.count++] = second - k - 1;
         changes.round[changes.count++] = second - k;
         changes.weighing[k] = second > 0 ? second - k : -lanes - 1;
     }
