@@ -54,8 +54,9 @@
 //   the kernel alone: against 6, 8 0.93
 //   the kernel alone, all passes on one thread, medians of 7, three times in turn: 8 6.2 to 6.3 ms, 7 6.5 to
 //   6.6, 6 6.7, 5 7.5, 4 9.6, 3 11.4; whole runs, pinned and on 15 processors: 8 as fast as 6 within the noise
-// unmeasured since the kernel is in doubles and its passes go across the vectors, two a lane, 2027-01-03: no
-// AVX-512 machine at hand; the count of the integer kernel, in the same 32 registers, 128 passes a batch
+// unmeasured since the kernel is in doubles and its passes go across the vectors, two a lane, and its full
+// rounds carry a dividend a vector, 2027-01-03: no AVX-512 machine at hand; the count of the integer kernel, in
+// the same 32 registers, 128 passes a batch
 #ifndef PI_SPIGOT_AVX512_VECTORS
 #define PI_SPIGOT_AVX512_VECTORS 8
 #endif
