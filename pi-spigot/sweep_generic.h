@@ -70,7 +70,6 @@
 #include <algorithm>
 #include <cassert>
 #include <cstdint>
-#include <functional>
 
 #include "spigot.h"
 #include "sweep.h"
@@ -161,18 +160,18 @@ PI_VECTOR_INLINE uint16_t last_cell(D cell)
     return static_cast<uint16_t>(last);
 }
 
-// The rounds at which some lane's step changes, from the last one's round
-// down: group k's lane works on cell i + k in round i, so it enters its
-// stretch at round top - k - 1 and leaves it at low - k - 1, and its first
-// pass alone ends at round second - k, with its carry weighed by 10000 j (a
-// weighing round), its second pass starting in the round after, which
-// takes its lanes' parameters anew as every round after a change does.
-// Between two changes, each lane steps alike from round to round.
+// The rounds at which some lane's step changes at the top of a block: group
+// k's lane works on cell i + k in round i, so it enters its stretch at
+// round top - k - 1, and its first pass alone ends at round second - k, with
+// its carry weighed by 10000 j (a weighing round), its second pass starting
+// in the round after, which takes its lanes' parameters anew as every round
+// after a change does. Both fall from group to group, as the tops and the
+// lengths do. Between two changes, each lane steps alike from round to
+// round.
 template <int Lanes>
 struct Changes {
-    int round[3 * Lanes];
-    int count;
-    int weighing[Lanes];  // each group's weighing round (below every round for none)
+    int entering[Lanes];  // group k's first round in its stretch
+    int weighing[Lanes];  // group k's weighing round (below every round for none)
 };
 
 // The parameters of the lanes between two changes: which lanes step, and at
@@ -184,10 +183,9 @@ struct Stretch {
 };
 
 // The rounds that the full rounds' code takes: those in which every lane
-// steps for both passes; the edge rounds at the top of the block, between
-// two changes, which take in the table's cells; and those of the drain
-// below it, which take in nothing.
-enum class Rounds { full, top, drain };
+// steps for both passes, and the edge rounds at the top of the block,
+// between two changes.
+enum class Rounds { full, top };
 
 // The scale of vector g's lanes in such rounds.
 template <class D, int V, Rounds R>
@@ -212,12 +210,9 @@ PI_VECTOR_INLINE D reciprocal_of(const Stretch<D, V>& stretch, int g, D reciproc
 // cells and the carries go to `s` instead.
 //
 // In the edge rounds, the stretch gives each lane's scale, and a lane that
-// passes its cell on divides its dividend at scale 1 by the reciprocal 0:
-// its quotient is 0, its weighted carry 0, and its own carry waits in `s`.
-// Above its stretch that carry is 0, not yet begun, so that the cell comes
-// out as it went in, exactly; below it, in the drain, the cell comes out
-// with the carry added, but such a cell, below the block, goes only to
-// lanes whose stretches have ended too, and never to the table. The last
+// passes its cell on, above its stretch, divides its dividend at scale 1 by
+// the reciprocal 0: its quotient is 0, and its carry, not yet begun, 0, so
+// that its cell comes out as it went in, exactly. The last
 // lane's cell goes to the table once lane 0 has taken it from there (i +
 // lanes - 1 < first_top): in a block shorter than the slant, the drain
 // begins before the lanes have all entered.
@@ -227,8 +222,8 @@ PI_VECTOR_INLINE void round_of(uint16_t* cells, const double* reciprocals, int i
                                D& cell_last, SweepLanes<D, V>& s)
 {
     constexpr int lanes = D::width * V;
-    enter_round(window, i, R == Rounds::drain ? 0.0 : reciprocals[i]);
-    const D in = shift_up(cell_last, D::splat(R == Rounds::drain ? 0.0 : cells[i]));
+    enter_round(window, i, reciprocals[i]);
+    const D in = shift_up(cell_last, D::splat(cells[i]));
     n[0] = mul_add(in, scale_of<D, V, R>(stretch, 0), weighted_first);
     D weighted_above = weighted_first;
     PI_VECTOR_UNROLL
@@ -291,16 +286,21 @@ PI_VECTOR_INLINE void stretch_at(int i, D first, const SweepLanes<D, V>& s, Stre
     }
 }
 
-// A weighing round i, in which each lane takes its parameters from its
-// index, as the step asks.
-template <class D, int V, Rounds R>
-PI_VECTOR_INLINE void weighing_round(uint16_t* cells, const double* reciprocals, int i, unsigned low,
+// Edge round i, in which each lane takes its parameters from its index: lane
+// l of vector g steps where low <= i + g + l V < top, for its first pass
+// alone from its second's length up, and passes its cell on elsewhere. At
+// the top, lane 0 takes cell i; in the drain, below the block, it takes
+// nothing, and the indexes below cell 0 are negative, below low, out of
+// every stretch. The last lane's cell goes to the table once lane 0 has
+// taken it from there.
+template <class D, int V, bool Drain>
+PI_VECTOR_INLINE void round_by_index(uint16_t* cells, const double* reciprocals, int i, unsigned low,
                                      int first_top, Window<D, V>& window, SweepLanes<D, V>& s)
 {
     constexpr int lanes = D::width * V;
     const D first = D::splat(low);
-    enter_round(window, i, R == Rounds::drain ? 0.0 : reciprocals[i]);
-    const D in = shift_up(s.cell[V - 1], D::splat(R == Rounds::drain ? 0.0 : cells[i]));
+    enter_round(window, i, Drain ? 0.0 : reciprocals[i]);
+    const D in = shift_up(s.cell[V - 1], D::splat(Drain ? 0.0 : cells[i]));
     PI_VECTOR_UNROLL
     for (int g = V - 1; g >= 0; --g) {
         const Radixes<D>& at = window_entry(window, i + g);
@@ -318,36 +318,50 @@ PI_VECTOR_INLINE void weighing_round(uint16_t* cells, const double* reciprocals,
         cells[i + lanes - 1] = last_cell(s.cell[V - 1]);
 }
 
-// Edge rounds i = from - 1 down to `to`: lane l of vector g steps where low
-// <= i + g + l V < top, for its first pass alone from its second's length
-// up, and passes its cell on elsewhere. At the top, lane 0 takes cell i; in
-// the drain, below the block, it takes nothing, and the indexes below cell 0
-// are negative, below low, out of every stretch. Between two changes the
-// rounds take each lane's parameters from a Stretch, once (the edge rounds
-// took half the time of the same rounds with compares at each step).
-template <class D, int V, Rounds R>
-PI_VECTOR_FUNCTION void edge_rounds(uint16_t* cells, const double* reciprocals, int from, int to, unsigned low,
-                                    int first_top, const Changes<D::width * V>& changes, Window<D, V>& window,
-                                    SweepLanes<D, V>& s)
+// The edge rounds at the top of the block, i = from - 1 down to `to`: between
+// two changes, the rounds take each lane's parameters from a Stretch, once
+// (on one processor, whole runs took 0.96 of the time of rounds with compares
+// at each step); a weighing round takes them by index.
+template <class D, int V>
+PI_VECTOR_FUNCTION void top_rounds(uint16_t* cells, const double* reciprocals, int from, int to, unsigned low,
+                                   int first_top, const Changes<D::width * V>& changes, Window<D, V>& window,
+                                   SweepLanes<D, V>& s)
 {
     constexpr int lanes = D::width * V;
     const D first = D::splat(low);
-    int next = 0;  // the first change below round i
+    int entering = 0;  // the first group to enter below round i
+    int weighing = 0;  // the first group to weigh at or below it
     for (int i = from - 1; i >= to;) {
-        while (next < changes.count && changes.round[next] >= i)
-            ++next;
-        if (std::find(changes.weighing, changes.weighing + lanes, i) != changes.weighing + lanes) {
-            weighing_round<D, V, R>(cells, reciprocals, i, low, first_top, window, s);
+        while (entering < lanes && changes.entering[entering] >= i)
+            ++entering;
+        while (weighing < lanes && changes.weighing[weighing] > i)
+            ++weighing;
+        if (weighing < lanes && changes.weighing[weighing] == i) {
+            round_by_index<D, V, false>(cells, reciprocals, i, low, first_top, window, s);
             --i;
             continue;
         }
         // Rounds i down to the next change, or to `to`.
-        const int end = next < changes.count ? std::max(changes.round[next], to - 1) : to - 1;
+        int end = to - 1;
+        if (entering < lanes)
+            end = std::max(end, changes.entering[entering]);
+        if (weighing < lanes)
+            end = std::max(end, changes.weighing[weighing]);
         Stretch<D, V> stretch;
         stretch_at(i, first, s, stretch);
-        rounds<D, V, R>(cells, reciprocals, i + 1, end + 1, first_top, stretch, window, s);
+        rounds<D, V, Rounds::top>(cells, reciprocals, i + 1, end + 1, first_top, stretch, window, s);
         i = end;
     }
+}
+
+// The drain, below the block, rounds i = from - 1 down to `to`: a lane leaves
+// at each round, each round by index.
+template <class D, int V>
+PI_VECTOR_FUNCTION void drain_rounds(uint16_t* cells, const double* reciprocals, int from, int to, unsigned low,
+                                     int first_top, Window<D, V>& window, SweepLanes<D, V>& s)
+{
+    for (int i = from - 1; i >= to; --i)
+        round_by_index<D, V, true>(cells, reciprocals, i, low, first_top, window, s);
 }
 
 // Where group k = l V + g, lane l of vector g, is in an array of the
@@ -420,23 +434,17 @@ PI_VECTOR_FUNCTION void sweep_block_of(uint16_t* cells, const double* reciprocal
         entry.radix = mul_add(entry.index, D::splat(2.0), D::splat(1.0));
     }
     Changes<lanes> changes;
-    changes.count = 0;
     for (int k = 0; k < lanes; ++k) {
         const int at = group_slot<D, V>(k);
-        const int top = static_cast<int>(tops[at]);
-        const int second = static_cast<int>(seconds[at]);
-        changes.round[changes.count++] = top - k - 1;
-        changes.round[changes.count++] = static_cast<int>(low) - k - 1;
-        changes.round[changes.count++] = second - k;
-        changes.weighing[k] = second > 0 ? second - k : -lanes - 1;
+        changes.entering[k] = static_cast<int>(tops[at]) - k - 1;
+        changes.weighing[k] = seconds[at] > 0 ? static_cast<int>(seconds[at]) - k : -lanes - 1;
     }
-    std::sort(changes.round, changes.round + changes.count, std::greater<int>());
     const int full_from = std::max(std::min(full_top, first_top), static_cast<int>(low));
-    edge_rounds<D, V, Rounds::top>(cells, reciprocals, first_top, full_from, low, first_top, changes, window, s);
+    top_rounds(cells, reciprocals, first_top, full_from, low, first_top, changes, window, s);
     const Stretch<D, V> all{};  // unused by the full rounds
     rounds<D, V, Rounds::full>(cells, reciprocals, full_from, static_cast<int>(low), first_top, all, window, s);
-    edge_rounds<D, V, Rounds::drain>(cells, reciprocals, static_cast<int>(low), static_cast<int>(low) - lanes + 1,
-                                     low, first_top, changes, window, s);
+    drain_rounds(cells, reciprocals, static_cast<int>(low), static_cast<int>(low) - lanes + 1, low, first_top, window,
+                 s);
     PI_VECTOR_UNROLL
     for (int g = 0; g < V; ++g)
         store(weighted + width * g, s.weighted[g]);
