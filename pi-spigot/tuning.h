@@ -43,7 +43,8 @@
 //   (9: 3.5 ms), 8 1.00, 10 0.99, 12 1.01; on 15 (3.4 ms), 8 1.00, 10 0.99, 12 1.02
 // measured: AMD EPYC (Zen 3, AVX2), 15 virtual CPUs, shared, g++ 12.2, 2027-01-03:
 //   the vectors' dividends carried between full rounds, whole runs pinned to one processor, 31 each in turn:
-//   against the build before at 10, 8, 9, 10, 11 and 12 all 0.96 to 0.97
+//   against the build before at 10, 8, 9, 10, 11 and 12 all 0.96 to 0.97; then with the edge rounds between
+//   changes, against 10 (6.2 ms): 8 1.03, 12 1.01, 14 1.02; on 4 processors (3.2 ms) 8 and 12 1.01, 14 1.03
 #ifndef PI_SPIGOT_AVX2_VECTORS
 #define PI_SPIGOT_AVX2_VECTORS 10
 #endif
