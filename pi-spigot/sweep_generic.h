@@ -59,11 +59,11 @@
 // which a lane outside its stretch keeps its carry and passes the cell it
 // takes on, unchanged within the block; those cells reach the last lane and
 // the table like the others. Between the edges all lanes step for both
-// passes with no masks, and between the changes of the edges (where a lane
-// enters its stretch, leaves it or starts its second pass) with masks that
-// stay as they are. The window holds the reciprocal 0 for every cell
-// outside the block, whose lanes step on nothing, so that the kernel reads
-// the table only within the block, where its wavefront has filled it.
+// passes with no masks, and at the top, between the rounds where a lane
+// enters its stretch or ends its first pass alone, with masks that stay as
+// they are. The window holds the reciprocal 0 for every cell outside the
+// block, whose lanes step on nothing, so that the kernel reads the table
+// only within the block, where its wavefront has filled it.
 #ifndef PI_SPIGOT_SWEEP_GENERIC_H
 #define PI_SPIGOT_SWEEP_GENERIC_H
 
@@ -212,10 +212,10 @@ PI_VECTOR_INLINE D reciprocal_of(const Stretch<D, V>& stretch, int g, D reciproc
 // In the edge rounds, the stretch gives each lane's scale, and a lane that
 // passes its cell on, above its stretch, divides its dividend at scale 1 by
 // the reciprocal 0: its quotient is 0, and its carry, not yet begun, 0, so
-// that its cell comes out as it went in, exactly. The last
-// lane's cell goes to the table once lane 0 has taken it from there (i +
-// lanes - 1 < first_top): in a block shorter than the slant, the drain
-// begins before the lanes have all entered.
+// that its cell comes out as it went in, exactly. The last lane's cell goes
+// to the table once lane 0 has taken it from there (i + lanes - 1 <
+// first_top): in a block shorter than the slant, the drain begins before
+// the lanes have all entered.
 template <class D, int V, Rounds R, bool Last>
 PI_VECTOR_INLINE void round_of(uint16_t* cells, const double* reciprocals, int i, int first_top,
                                const Stretch<D, V>& stretch, Window<D, V>& window, D (&n)[V], D& weighted_first,
@@ -320,7 +320,7 @@ PI_VECTOR_INLINE void round_by_index(uint16_t* cells, const double* reciprocals,
 
 // The edge rounds at the top of the block, i = from - 1 down to `to`: between
 // two changes, the rounds take each lane's parameters from a Stretch, once
-// (on one processor, whole runs took 0.96 of the time of rounds with compares
+// (on one processor, whole runs took 0.93 of the time of rounds with compares
 // at each step); a weighing round takes them by index.
 template <class D, int V>
 PI_VECTOR_FUNCTION void top_rounds(uint16_t* cells, const double* reciprocals, int from, int to, unsigned low,
