@@ -211,10 +211,13 @@ PI_VECTOR_INLINE D reciprocal_of(const Stretch<D, V>& stretch, int g, D reciproc
 //
 // In the edge rounds, the stretch gives each lane's scale, and a lane that
 // passes its cell on, above its stretch, divides its dividend at scale 1 by
-// the reciprocal 0: its quotient is 0, and its carry, not yet begun, 0, so
-// that its cell comes out as it went in, exactly. The last lane's cell goes
-// to the table once lane 0 has taken it from there (i + lanes - 1 <
-// first_top): in a block shorter than the slant, the drain begins before
+// the reciprocal 0: its quotient is 0, and its own carry waits in `s`. In a
+// lane whose pass begins in the block that carry is 0, so that its cell
+// comes out as it went in, exactly; a lane whose pass comes down from the
+// block above adds its carry to a cell above the block, which goes only to
+// lanes above their stretches too, and never to the table. The last lane's
+// cell goes to the table once lane 0 has taken it from there (i + lanes - 1
+// < first_top): in a block shorter than the slant, the drain begins before
 // the lanes have all entered.
 template <class D, int V, Rounds R, bool Last>
 PI_VECTOR_INLINE void round_of(uint16_t* cells, const double* reciprocals, int i, int first_top,
