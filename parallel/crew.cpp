@@ -6,6 +6,7 @@
 // threads twice when each run had threads of its own, and each run waited for
 // its threads' ends. The program ends them once, as it gives its memory back:
 // all are told at once, so that their ends overlap.
+#include <algorithm>
 #include <atomic>
 #include <cassert>
 #include <condition_variable>
@@ -52,6 +53,8 @@ struct Crew {
     void* argument;
     int started;            // the helpers that run, from 0 to crew_helpers_at_most
     std::thread helpers[crew_helpers_at_most];
+    std::atomic<uint64_t> claimed;  // the processors that helpers have settled on
+    std::atomic<int> aside;         // the helpers started that found no processor of their own
 };
 
 // The number that no run has: given in place of a run, it ends the helpers.
@@ -80,9 +83,10 @@ Crew& the_crew()
 }
 
 // Waits for a run after run `after`, or for the end; returns its number.
-uint32_t wait_for_run(Crew& crew, uint32_t after)
+// Spins first if `spin`.
+uint32_t wait_for_run(Crew& crew, uint32_t after, bool spin)
 {
-    for (int round = 0; round < spin_rounds; ++round) {
+    for (int round = 0; spin && round < spin_rounds; ++round) {
         const uint32_t number = run_number(crew.run.load());
         if (number != after)
             return number;
@@ -126,13 +130,38 @@ void end_seats(Crew& crew, int count)
     }
 }
 
+// Whether the calling thread, a helper, found a processor of its own as it
+// started.
+thread_local bool own_processor = true;
+
+// The life of a helper that found no processor of its own, every one taken
+// by other work or by the crew's threads: where the system has no idle
+// processor for it, it would only hold back a thread of the run or other
+// work, and the run, which cannot end before it has. So it ends the seat of
+// the run it was started for at once, takes none after it, and waits,
+// blocked, for the end.
+void stand_aside(Crew& crew)
+{
+    crew.aside.fetch_add(1);  // before its seat ends, so that the next run gives it none
+    const bool seated = take_seat(crew, run_number(crew.run.load()));
+    assert(seated);  // the caller gives every helper that it starts a seat
+    (void)seated;
+    end_seats(crew, 1);
+    for (uint32_t last = 0; last != no_more_runs;)
+        last = wait_for_run(crew, last, false);
+}
+
 // A helper's whole life: a seat in each run that has one free when it looks,
 // until it is told that no more runs come.
 void help(void* record)
 {
     Crew& crew = *static_cast<Crew*>(record);
+    if (!own_processor) {
+        stand_aside(crew);
+        return;
+    }
     for (uint32_t joined = 0;;) {
-        joined = wait_for_run(crew, joined);
+        joined = wait_for_run(crew, joined, true);
         if (joined == no_more_runs)
             return;
         if (!take_seat(crew, joined))
@@ -146,7 +175,7 @@ void help(void* record)
 
 void run_thread(ThreadStart start)
 {
-    thread_platform::move_to_own_processor(start.starter_processor, start.place);
+    own_processor = settle_thread(start);
     start.work(start.argument);
 }
 
@@ -161,20 +190,26 @@ void crew_run(int helpers, void (*work)(void*), void* argument)
     assert(run_number(crew.run.load()) + 1 < no_more_runs);
     crew.work = work;
     crew.argument = argument;
-    crew.busy.store(helpers);
+    // A seat for each helper kept that works, as many as asked, and for each
+    // to be started. None for those that stood aside, nor helpers started
+    // in their place: the processors that they lacked are busy still, more
+    // likely than not.
+    const int kept = crew.started - crew.aside.load();
+    const int seats = std::min(helpers, kept) + std::max(helpers - crew.started, 0);
+    crew.busy.store(seats);
     {
         std::lock_guard<std::mutex> hold(crew.lock);
-        crew.run.store((uint64_t{run_number(crew.run.load())} + 1) << 32 | static_cast<uint32_t>(helpers));
+        crew.run.store((uint64_t{run_number(crew.run.load())} + 1) << 32 | static_cast<uint32_t>(seats));
     }
     crew.called.notify_all();
     const int starter = thread_platform::current_processor();
     if (crew.started == 0 && helpers > 0)
         thread_platform::limit_thread_stacks(helper_stack_bytes);
     while (crew.started < helpers &&
-           start_thread(crew.helpers[crew.started], ThreadStart{help, &crew, starter, crew.started})) {
+           start_thread(crew.helpers[crew.started], ThreadStart{help, &crew, starter, crew.started, &crew.claimed})) {
         ++crew.started;
         // A helper that the system queued behind this thread on its
-        // processor runs now, and moves off.
+        // processor runs now, and settles.
         std::this_thread::yield();
     }
     // The seats of the helpers that could not be had: no helper takes them,
@@ -213,4 +248,6 @@ void crew_end()
     // Numbered anew: a helper started later waits for a run after run 0.
     crew.started = 0;
     crew.run.store(0);
+    crew.claimed.store(0);
+    crew.aside.store(0);
 }

@@ -4,6 +4,8 @@
 #ifndef PI_PARALLEL_PARALLEL_H
 #define PI_PARALLEL_PARALLEL_H
 
+#include <atomic>
+#include <cstdint>
 #include <thread>
 
 // The processors that this process may run on: its affinity mask where the
@@ -17,16 +19,23 @@ int usable_processors();
 void share_heap_among_threads();
 
 // What a new thread runs, and where: work(argument), on a processor other
-// than its starter's.
+// than its starter's and those of the threads started with it, if one is idle.
 struct ThreadStart {
     void (*work)(void*);
     void* argument;
     int starter_processor;  // the processor of the thread that starts it, -1 if not known
-    int place;              // which of the other processors it takes, from 0
+    int place;              // which of the other processors it moves to, if it moves, from 0
+    std::atomic<uint64_t>* claimed;  // the processors that the threads started with it have taken
 };
 
-// A new thread's whole run: takes a processor of its own, then does the work.
+// A new thread's whole run: settles, then does the work.
 void run_thread(ThreadStart start);
+
+// Settles the calling thread, new, on a processor of its own where one is
+// idle, and says whether it found one; see
+// thread_platform::settle_on_own_processor. It stands in a file of its own so
+// that a test build can put one of its own in its place.
+bool settle_thread(const ThreadStart& start);
 
 // Starts run_thread(start) on `thread`. Returns false, leaving `thread` empty,
 // when the system cannot give one: a run then goes on with fewer threads.

@@ -10,6 +10,8 @@
 #ifndef PI_PARALLEL_THREAD_PLATFORM_H
 #define PI_PARALLEL_THREAD_PLATFORM_H
 
+#include <atomic>
+#include <cstdint>
 #include <cstdlib>
 
 #if defined(__GLIBC__)
@@ -171,24 +173,48 @@ inline int current_processor()
 #endif
 }
 
-// Moves the calling thread, new, onto a processor of its own: the place'th
-// of the processors of its affinity mask other than `starter`, that of the
-// thread that started it, counted on from `starter` and round; then frees it
-// to run on any of them again. Some systems (virtual machines that pack
-// their work onto few processors) put new threads on processors already
-// busy, the starter's or each other's, and leave them there behind the
-// thread that runs for milliseconds, the whole of a short run. Where the
-// system cannot move a thread, or the mask holds no other processor, the
-// thread stays where it is.
-inline void move_to_own_processor(int starter, int place)
+// Settles the calling thread, new, on a processor of its own, and says
+// whether it found one. Some systems (virtual machines that pack their work
+// onto few processors) start new threads on the starter's processor, and
+// leave them there behind the thread that runs for milliseconds, the whole
+// of a short run; but they put a thread that wakes on an idle processor
+// where there is one, and, here in every trace, never on one that other work
+// keeps busy. So the thread stays where the system put it if neither the
+// starter nor another of the crew's threads is there: it marks the
+// processor in `claimed` (the first 64 processors, a bit each; those past
+// them count as free). Elsewhere it sleeps a moment, to be woken where the
+// system finds room, and looks again, twice (a sleep of 20 us, some 70 with
+// the system's slack: shorter ones did not find room under load). A thread
+// that the system wakes on a taken processor each time has found no idle
+// one: it stays and says so. Where the system cannot say a thread's
+// processor, the thread moves to the place'th of the processors of its
+// affinity mask other than `starter`, counted on from `starter` and round,
+// and is then free to run on any of them again; where it cannot move one
+// either, or the mask holds no other, the thread stays where it is.
+inline bool settle_on_own_processor(int starter, int place, std::atomic<uint64_t>& claimed)
 {
 #if defined(__linux__)
     cpu_set_t mask;
     if (starter < 0 || sched_getaffinity(0, sizeof mask, &mask) != 0)
-        return;
+        return true;
+    if (sched_getcpu() >= 0) {
+        for (int look = 0; look < 3; ++look) {
+            if (look > 0) {
+                const timespec moment{0, 20000};
+                nanosleep(&moment, nullptr);
+            }
+            const int here = sched_getcpu();
+            if (here >= 0 && here != starter) {
+                const uint64_t bit = here < 64 ? uint64_t{1} << here : 0;  // none for those past 64
+                if ((claimed.fetch_or(bit) & bit) == 0)
+                    return true;
+            }
+        }
+        return false;
+    }
     const int others = CPU_COUNT(&mask) - (CPU_ISSET(starter, &mask) ? 1 : 0);
     if (others <= 0)
-        return;
+        return true;
     int left = place % others;
     for (int step = 1; step < CPU_SETSIZE; ++step) {
         const int processor = (starter + step) % CPU_SETSIZE;
@@ -199,11 +225,14 @@ inline void move_to_own_processor(int starter, int place)
         CPU_SET(processor, &one);
         if (sched_setaffinity(0, sizeof one, &one) == 0)
             sched_setaffinity(0, sizeof mask, &mask);
-        return;
+        break;
     }
+    return true;
 #else
     (void)starter;
     (void)place;
+    (void)claimed;
+    return true;
 #endif
 }
 

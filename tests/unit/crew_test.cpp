@@ -6,6 +6,7 @@
 // anew; the plain writes that a run's caller and helpers pass each other;
 // helpers that take no processor time between runs.
 #include "parallel.h"
+#include "settled_threads.h"
 
 #include <gtest/gtest.h>
 
@@ -116,6 +117,39 @@ bool threads_down_to(int threads)
     for (int round = 0; round < 10000 && process_threads() > threads; ++round)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     return process_threads() == threads;
+}
+
+// The helpers that find no processor of their own as they start take no
+// part in the run that started them, nor in any after it, and end with the
+// others; a run has the help of those that found one, as many as it asks,
+// and starts others only past the helpers that the crew has.
+TEST(Crew, HelpersWithNoProcessorOfTheirOwnStandAsideFromEveryRun)
+{
+    crew_end();
+    stand_threads_aside(2);
+    struct Case {
+        int asked;
+        int working;  // the helpers that take part
+    };
+    std::set<std::thread::id> helpers;
+    for (const Case& c : {Case{5, 3}, Case{5, 3}, Case{2, 2}, Case{7, 5}, Case{0, 0}, Case{7, 5}}) {
+        SCOPED_TRACE(testing::Message() << c.asked << " asked");
+        Tally t;
+        t.processors = usable_processors();
+        crew_run(c.asked, tally_call, &t);
+        EXPECT_EQ(t.calls.load(), c.working + 1);
+        EXPECT_EQ(t.returned.load(), c.working + 1);
+        for (const std::thread::id& id : t.threads)
+            if (id != std::this_thread::get_id())
+                helpers.insert(id);
+    }
+    EXPECT_EQ(helpers.size(), 5u);
+    // Those that stood aside end with the others.
+    const int threads = process_threads();
+    crew_end();
+    if (threads >= 0) {
+        EXPECT_TRUE(threads_down_to(threads - 7));
+    }
 }
 
 // Each round's helpers end before the end returns, and the next round's

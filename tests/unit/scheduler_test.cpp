@@ -3,7 +3,9 @@
 // batch's slot is its own, and the end and the stop of a run. A run that does
 // not end within seconds fails at once with a message, rather than at CI's
 // timeout. Once a run has returned its record is its caller's again.
+#include "parallel.h"
 #include "scheduler.h"
+#include "settled_threads.h"
 #include "watched_run.h"
 
 #include <gtest/gtest.h>
@@ -209,6 +211,22 @@ TEST_P(Scheduler, StopsEveryThread)
 
 INSTANTIATE_TEST_SUITE_P(Grids, Scheduler, testing::ValuesIn(grid_cases),
                          [](const testing::TestParamInfo<GridCase>& p) { return name(p.param); });
+
+// Helpers that find no processor of their own take no task: the others run
+// every task, once and in its order, the caller alone if none is left.
+TEST(SchedulerWithHelpersAside, RunsEveryTaskOnceInItsOrder)
+{
+    for (int aside : {1, 4, 7}) {
+        SCOPED_TRACE(testing::Message() << aside << " of 7 helpers aside");
+        crew_end();  // so that the run starts its helpers, and they settle anew
+        stand_threads_aside(aside);
+        std::unique_ptr<Grid> g = make_grid(7, 60, 4);
+        run_grid(*g, 8);
+        EXPECT_EQ(g->faults.load(), 0);
+        EXPECT_EQ(g->tasks_run.load(), 7 * 60);
+    }
+    crew_end();
+}
 
 // A run's record, freed by its caller as soon as the run returns.
 struct FreedRun {
