@@ -1,7 +1,8 @@
 // The crew: each run's work on the calling thread and on the helpers asked
 // for, every one of them returned from it once the run returns, the same
 // helpers from run to run, and each helper free to run on every processor
-// of the process once it has taken one of its own; its end, which leaves no
+// of the process once it has taken one of its own, and those that find none
+// standing aside from every run; its end, which leaves no
 // helper's thread once it returns, and after which a run starts its helpers
 // anew; the plain writes that a run's caller and helpers pass each other;
 // helpers that take no processor time between runs.
