@@ -1,9 +1,11 @@
 // pi-spigot as a user runs it.
 #include <gtest/gtest.h>
+
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -35,26 +37,49 @@ TEST(PiSpigot, PrintsTheFirst8865DigitsWhateverTheArguments)
     }
 }
 
-TEST(PiSpigot, GroupsArriveWhileItRuns)
+// How far into a run of pi-spigot on one processor its first group comes:
+// the time from the start to the first group, over the time to the end of
+// its output.
+double first_group_share()
 {
-    Child child = start_program(program, {});
+    const auto start = std::chrono::steady_clock::now();
+    Child child = start_program(TASKSET, {"-c", processors(1), program});
     char first[4];
     size_t got = 0;
     while (got < sizeof first) {
         ssize_t n = read(child.out, first + got, sizeof first - got);
-        ASSERT_GT(n, 0);
+        if (n <= 0)
+            break;
         got += static_cast<size_t>(n);
     }
-    // The first group comes after one pass of 2216: the program must still be at work.
-    int status = 0;
-    EXPECT_EQ(waitpid(child.pid, &status, WNOHANG), 0) << "the first group came only at the end";
-    EXPECT_EQ(std::string(first, 4), "3141");
+    const auto first_group = std::chrono::steady_clock::now();
+    EXPECT_EQ(std::string(first, got), "3141");
     char rest[65536];
     while (read(child.out, rest, sizeof rest) > 0) {
     }
+    const auto end = std::chrono::steady_clock::now();
     close(child.out);
     close(child.err);
+    int status = 0;
     waitpid(child.pid, &status, 0);
+    return std::chrono::duration<double>(first_group - start).count() / std::chrono::duration<double>(end - start).count();
+}
+
+// The first group comes after one pass of 2216: on one processor, where the
+// writes cannot overlap the passes of other threads, 0.29 to 0.33 of the way
+// into a run here, the starts of taskset and of the program included. One
+// that wrote its groups only once it had found them all sent the first 0.66
+// to 0.68 of the way, its 2217 writes taking the rest. Three tries: a test process that the
+// system holds back from its processor, as on a machine running tests side
+// by side, may read the first group late.
+TEST(PiSpigot, GroupsArriveWhileItRuns)
+{
+    if (!tool_found(TASKSET))
+        GTEST_SKIP() << "no taskset";
+    double least = 1;
+    for (int attempt = 0; attempt < 3 && least >= 0.5; ++attempt)
+        least = std::min(least, first_group_share());
+    EXPECT_LT(least, 0.5) << "the first group came at the end";
 }
 
 // The table, the reciprocals of its radixes, then the wavefront's state.
