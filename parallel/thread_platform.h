@@ -194,8 +194,7 @@ inline int current_processor()
 inline bool settle_on_own_processor(int starter, int place, std::atomic<uint64_t>& claimed)
 {
 #if defined(__linux__)
-    cpu_set_t mask;
-    if (starter < 0 || sched_getaffinity(0, sizeof mask, &mask) != 0)
+    if (starter < 0)
         return true;
     if (sched_getcpu() >= 0) {
         for (int look = 0; look < 3; ++look) {
@@ -212,6 +211,9 @@ inline bool settle_on_own_processor(int starter, int place, std::atomic<uint64_t
         }
         return false;
     }
+    cpu_set_t mask;
+    if (sched_getaffinity(0, sizeof mask, &mask) != 0)
+        return true;
     const int others = CPU_COUNT(&mask) - (CPU_ISSET(starter, &mask) ? 1 : 0);
     if (others <= 0)
         return true;
