@@ -62,16 +62,17 @@ double first_group_share()
     close(child.err);
     int status = 0;
     waitpid(child.pid, &status, 0);
-    return std::chrono::duration<double>(first_group - start).count() / std::chrono::duration<double>(end - start).count();
+    const std::chrono::duration<double> to_first = first_group - start, to_end = end - start;
+    return to_first / to_end;
 }
 
 // The first group comes after one pass of 2216: on one processor, where the
 // writes cannot overlap the passes of other threads, 0.29 to 0.33 of the way
 // into a run here, the starts of taskset and of the program included. One
 // that wrote its groups only once it had found them all sent the first 0.66
-// to 0.68 of the way, its 2217 writes taking the rest. Three tries: a test process that the
-// system holds back from its processor, as on a machine running tests side
-// by side, may read the first group late.
+// to 0.68 of the way, its 2217 writes taking the rest. Three tries: a test
+// process that the system holds back from its processor, as on a machine
+// running tests side by side, may read the first group late.
 TEST(PiSpigot, GroupsArriveWhileItRuns)
 {
     if (!tool_found(TASKSET))
